@@ -1,0 +1,16 @@
+# Every third-party library comes from the system (Debian packages listed in
+# scripts/packages.txt); nothing is bundled.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(PNG REQUIRED)
+pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET ogg vorbis vorbisfile vorbisenc)
+pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+find_package(GTest REQUIRED)
+if(QUILLA_BENCH)
+  find_package(benchmark REQUIRED)
+  pkg_check_modules(PIXMAN REQUIRED IMPORTED_TARGET pixman-1)
+endif()

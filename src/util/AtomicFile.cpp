@@ -1,0 +1,94 @@
+#include "util/AtomicFile.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quilla {
+
+AtomicFile::AtomicFile(std::filesystem::path target) : target_(std::move(target)) {}
+
+AtomicFile::~AtomicFile() { discard(); }
+
+bool AtomicFile::open() {
+    discard();
+    failed_ = false;
+    static std::atomic<unsigned> counter{0};
+    // Same directory as the target so that the final rename stays on one
+    // file system and is atomic.
+    temp_ = target_;
+    temp_ += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    file_ = std::fopen(temp_.c_str(), "wb");
+    if (!file_) {
+        failed_ = true;
+        temp_.clear();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::write(const void* data, std::size_t size) {
+    if (!file_ || failed_) {
+        failed_ = true;
+        return false;
+    }
+    if (size != 0 && std::fwrite(data, 1, size, file_) != size)
+        failed_ = true;
+    return !failed_;
+}
+
+bool AtomicFile::commit() {
+    if (!file_)
+        return false;
+    if (std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0)
+        failed_ = true;
+    if (std::fclose(file_) != 0)
+        failed_ = true;
+    file_ = nullptr;
+    if (!failed_ && std::rename(temp_.c_str(), target_.c_str()) != 0)
+        failed_ = true;
+    if (failed_) {
+        std::error_code ec;
+        std::filesystem::remove(temp_, ec);
+        temp_.clear();
+        return false;
+    }
+    temp_.clear();
+    return true;
+}
+
+void AtomicFile::discard() {
+    if (file_) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    if (!temp_.empty()) {
+        std::error_code ec;
+        std::filesystem::remove(temp_, ec);
+        temp_.clear();
+    }
+}
+
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
+    AtomicFile file(target);
+    if (!file.open())
+        return false;
+    file.write(bytes);
+    return file.commit();
+}
+
+bool readWholeFile(const std::filesystem::path& file, std::string& out) {
+    out.clear();
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f)
+        return false;
+    char buf[65536];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        out.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+} // namespace quilla
