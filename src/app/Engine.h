@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quilla {
+
+namespace platform {
+class Platform;
+class AudioOutput;
+} // namespace platform
+
+class GameClock;
+class SystemParams;
+class Trace;
+class Random;
+class SceneManager;
+class ArchiveSlots;
+class VariableStore;
+class SeenPictureRegistry;
+class LayerList;
+class DisplayDevice;
+class SoundSystem;
+class NoticeStrip;
+struct AppState;
+
+// The program-wide services, built once by the program object at start-up and
+// handed by reference to the scenes and subsystems that need them. Pointers
+// are borrowed, never owned; a service that has not been built (in a test, or
+// before its start-up step) is null.
+struct Engine {
+    platform::Platform* platform = nullptr;
+    GameClock* clock = nullptr;
+    SystemParams* settings = nullptr;
+    Trace* trace = nullptr;
+    Random* random = nullptr;
+    SceneManager* scenes = nullptr;
+    AppState* state = nullptr;
+
+    ArchiveSlots* archives = nullptr;
+    VariableStore* systemVariables = nullptr;
+    VariableStore* gameVariables = nullptr;
+    SeenPictureRegistry* seenPictures = nullptr;
+    LayerList* layers = nullptr;
+    DisplayDevice* display = nullptr;
+    SoundSystem* sound = nullptr;
+    NoticeStrip* notices = nullptr;
+
+    std::filesystem::path gameDirectory; // where the archives are
+    std::filesystem::path saveDirectory; // game directory + "save/"
+    // The script the game scene starts with ("test.sc" unless a launcher or
+    // the runner chose another), and an optional label in it.
+    std::string startScript = "test.sc";
+    std::string startLabel;
+};
+
+} // namespace quilla

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quilla {
+
+class WidgetGroup;
+class ContextMenu;
+enum class VariableScope;
+
+// Mouse button state as scenes receive it.
+enum class ButtonState { None = 0, Pressed = 1, DoubleClick = 2 };
+// Whether a mouse event is a move or a button event.
+enum class MouseMotion { Button = 0, Move = 1 };
+
+// A full-screen scene: the title menu, the game, the extras. The scene manager
+// owns it and calls these operations; every one has a harmless default so a
+// scene implements only what it uses.
+class Scene {
+public:
+    virtual ~Scene() = default;
+
+    // --- per pass ---
+    // Once per main-loop pass while current. False ends the main loop unless
+    // a next scene is scheduled.
+    virtual bool update() { return false; }
+    // Once per pass until it returns true (fade in, loading).
+    virtual bool enter() { return true; }
+    // Once per pass until it returns true (fade out).
+    virtual bool leave() { return true; }
+
+    // --- input (coordinates in the 800 x 600 picture) ---
+    virtual void onButtonClicked(std::string_view name) {}
+    virtual void onWheel(int x, int y, int delta) {}
+    virtual void onMouse(int x, int y, ButtonState state, MouseMotion motion) {}
+    virtual bool onMiddleButton() { return false; }
+    // True when the scene handled it and no context menu opens.
+    virtual bool onRightButton() { return false; }
+    virtual bool onKeyDown(int key) { return true; }
+    virtual bool onKeyUp(int key) { return true; }
+    virtual void onHiddenToTray() {}
+    virtual void onActivated(bool active) {}
+    virtual void onWindowMoved(int x, int y) {}
+    virtual void onScreenModeChanged(bool fullScreen) {}
+
+    // --- notifications ---
+    virtual void onTextSettingsChanged() {}
+    virtual void onSoundSettingsChanged() {}
+    virtual void onOtherSettingsChanged() {}
+    virtual void onVariableSet(VariableScope scope, std::string_view name, std::string_view value) {}
+    virtual void onVariableErased(VariableScope scope, std::string_view name) {}
+    virtual void onSoundFinished(int place) {}
+    virtual void onOverlayClosed() {}
+    virtual void onOverlayRequest(int request) {}
+    virtual void onBacklogOpened() {}
+    virtual void onBacklogClosed() {}
+    virtual void onScriptExec(std::string_view name, std::string_view arguments) {}
+    virtual void onScreenFilled() {}
+
+    // --- saving and loading ---
+    virtual bool saveToFile(const std::string& file) { return true; }
+    // Loads a game, or (in launchers) takes the chosen file name.
+    virtual bool loadFromFile(const std::string& file) { return true; }
+
+    // --- commands and menus ---
+    // A system command by name: "auto", "skip", "qsave", "save", "load",
+    // "config", "hideMessage".
+    virtual void systemCommand(std::string_view name) {}
+    // Adds the scene's own items to the context menu.
+    virtual void addMenuItems(ContextMenu& menu) {}
+    // Runs a context-menu command id the scene added.
+    virtual void menuCommand(int id) {}
+
+    // The scene's widgets, or none.
+    virtual WidgetGroup* widgets() { return nullptr; }
+    // The type name, as the trace shows scene switches.
+    virtual std::string_view typeName() const { return "scene"; }
+};
+
+// A modal overlay (save/load or configuration screen) above the current
+// scene, taking its input first.
+class Overlay {
+public:
+    virtual ~Overlay() = default;
+    virtual bool onMouse(int x, int y, ButtonState state, MouseMotion motion) = 0;
+    virtual bool onRightButton() = 0;
+    virtual bool onKeyUp(int key) = 0;
+    virtual void update() = 0;
+    virtual bool finished() const = 0;
+    virtual void onScreenModeChanged(bool fullScreen) = 0;
+    virtual std::string_view typeName() const = 0;
+};
+
+} // namespace quilla

@@ -1,0 +1,110 @@
+#include "app/SceneManager.h"
+
+#include "util/Trace.h"
+
+namespace quilla {
+
+SceneManager::~SceneManager() { shutdown(); }
+
+bool SceneManager::schedule(std::unique_ptr<Scene> scene) {
+    if (next_ || !scene)
+        return false;
+    next_ = std::move(scene);
+    return true;
+}
+
+bool SceneManager::openOverlay(std::unique_ptr<Overlay> overlay) {
+    if (overlay_ || !overlay)
+        return false;
+    overlay_ = std::move(overlay);
+    if (trace_)
+        trace_->event("overlay", {"open", overlay_->typeName()});
+    return true;
+}
+
+void SceneManager::destroyOverlay() {
+    auto closing = std::move(overlay_); // cleared before it is destroyed
+    if (trace_)
+        trace_->event("overlay", {"closed", closing->typeName()});
+    closing.reset();
+    if (current_)
+        current_->onOverlayClosed();
+}
+
+bool SceneManager::step() {
+    bool result = false;
+    if (current_)
+        result = current_->update();
+    if (overlay_) {
+        overlay_->update();
+        if (overlay_->finished())
+            destroyOverlay();
+    }
+    if (!next_)
+        return result;
+    if (current_) {
+        if (!current_->leave())
+            return true;
+        auto old = std::move(current_);
+        old.reset();
+    }
+    if (next_->enter()) {
+        current_ = std::move(next_);
+        if (trace_)
+            trace_->event("scene", {current_->typeName()});
+    }
+    return true;
+}
+
+void SceneManager::shutdown() {
+    if (overlay_) {
+        auto closing = std::move(overlay_);
+        closing.reset();
+    }
+    if (next_) {
+        auto pending = std::move(next_);
+        pending.reset();
+    }
+    if (current_) {
+        auto ending = std::move(current_);
+        (void)ending->leave();
+        ending.reset();
+    }
+}
+
+void SceneManager::routeMouse(int x, int y, ButtonState state, MouseMotion motion) {
+    if (overlay_ && overlay_->onMouse(x, y, state, motion))
+        return;
+    if (current_)
+        current_->onMouse(x, y, state, motion);
+}
+
+void SceneManager::routeWheel(int x, int y, int delta) {
+    if (current_)
+        current_->onWheel(x, y, delta);
+}
+
+void SceneManager::routeKeyDown(int key) {
+    if (current_)
+        current_->onKeyDown(key);
+}
+
+void SceneManager::routeKeyUp(int key) {
+    if (overlay_ && overlay_->onKeyUp(key))
+        return;
+    if (current_)
+        current_->onKeyUp(key);
+}
+
+void SceneManager::routeMiddleButton() {
+    if (current_)
+        current_->onMiddleButton();
+}
+
+bool SceneManager::routeRightButton() {
+    if (current_ && current_->onRightButton())
+        return true;
+    return overlay_ && overlay_->onRightButton();
+}
+
+} // namespace quilla

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/Scene.h"
+
+#include <memory>
+
+namespace quilla {
+
+class Trace;
+
+// Holds the current scene, the one scheduled to follow it and at most one
+// modal overlay, and runs them once per main-loop pass.
+class SceneManager {
+public:
+    explicit SceneManager(Trace* trace = nullptr) : trace_(trace) {}
+    ~SceneManager();
+    SceneManager(const SceneManager&) = delete;
+    SceneManager& operator=(const SceneManager&) = delete;
+
+    Scene* current() const { return current_.get(); }
+    Scene* next() const { return next_.get(); }
+    Overlay* overlay() const { return overlay_.get(); }
+
+    // Schedules `scene` to follow the current one; refused (false, scene
+    // destroyed) while another is already scheduled.
+    bool schedule(std::unique_ptr<Scene> scene);
+    // Opens an overlay; refused while one is open.
+    bool openOverlay(std::unique_ptr<Overlay> overlay);
+
+    // The scene step: the current scene's update, the overlay's update (and its
+    // end), then a pending switch with leave and enter given as many passes as
+    // they need. False only when nothing is left to run.
+    bool step();
+
+    // Destroys the overlay, the next scene and the current scene in that
+    // order, calling the current scene's leave once (its result ignored). Safe
+    // to call twice.
+    void shutdown();
+
+    // --- input routing ---
+    void routeMouse(int x, int y, ButtonState state, MouseMotion motion);
+    void routeWheel(int x, int y, int delta);
+    void routeKeyDown(int key);
+    void routeKeyUp(int key);
+    void routeMiddleButton();
+    // True when the scene or the overlay consumed it; otherwise the caller
+    // opens the context menu.
+    bool routeRightButton();
+
+private:
+    void destroyOverlay();
+
+    Trace* trace_;
+    std::unique_ptr<Scene> current_;
+    std::unique_ptr<Scene> next_;
+    std::unique_ptr<Overlay> overlay_;
+};
+
+} // namespace quilla
