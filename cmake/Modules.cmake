@@ -1,17 +1,21 @@
 # One static library per subsystem folder, so that each part of the program
 # (and its tests) builds and links only what it depends on.
 #
-#   quilla_module(name DIRS dir... [DEPS module...] [LIBS target...] [EXTRA file...])
+#   quilla_module(name DIRS dir... [DEPS module...] [LIBS target...] [EXTRA file...]
+#                 [EXCLUDE file...])
 #
 # Sources are every .cpp directly in the listed folders (relative to src/).
 # A folder with no sources yet gives an interface library, so dependants link
 # regardless of how far a subsystem has come.
 function(quilla_module name)
-  cmake_parse_arguments(M "" "" "DIRS;DEPS;LIBS;EXTRA" ${ARGN})
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;LIBS;EXTRA;EXCLUDE" ${ARGN})
   set(srcs ${M_EXTRA})
   foreach(dir IN LISTS M_DIRS)
     file(GLOB found CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/src/${dir}/*.cpp")
     list(APPEND srcs ${found})
+  endforeach()
+  foreach(file IN LISTS M_EXCLUDE)
+    list(REMOVE_ITEM srcs "${PROJECT_SOURCE_DIR}/src/${file}")
   endforeach()
   set(deps "")
   foreach(dep IN LISTS M_DEPS)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace quilla {
@@ -23,6 +24,19 @@ class DisplayDevice;
 class SoundSystem;
 class NoticeStrip;
 struct AppState;
+class Scene;
+
+// Builds the scenes that scenes schedule for one another (the game leaving to
+// the title, the title starting a game), so that no scene needs to know how
+// another is put together.
+class SceneFactory {
+public:
+    virtual ~SceneFactory() = default;
+    virtual std::unique_ptr<Scene> makeTitleMenu() = 0;
+    virtual std::unique_ptr<Scene> makeGame() = 0;
+    // The event list of the extras (where a replayed event returns to).
+    virtual std::unique_ptr<Scene> makeEventList() = 0;
+};
 
 // The program-wide services, built once by the program object at start-up and
 // handed by reference to the scenes and subsystems that need them. Pointers
@@ -36,6 +50,7 @@ struct Engine {
     Random* random = nullptr;
     SceneManager* scenes = nullptr;
     AppState* state = nullptr;
+    SceneFactory* scenesFactory = nullptr;
 
     ArchiveSlots* archives = nullptr;
     VariableStore* systemVariables = nullptr;
