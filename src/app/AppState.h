@@ -16,6 +16,7 @@ struct AppState {
     bool active = true;           // the window is the active window
     bool controlHeld = false;     // Ctrl was down when the window was activated
     bool moviePlaying = false;
+    bool fullScreenUnavailable = false; // "fullScreenMode" names an unusable mode
     std::uint32_t lastFullRefresh = 0;
 };
 

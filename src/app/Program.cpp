@@ -1,0 +1,230 @@
+#include "app/Program.h"
+
+#include "media/archive/ArchiveSlots.h"
+#include "media/archive/KeyTable.h"
+#include "util/Trace.h"
+
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace quilla {
+
+namespace {
+constexpr int kScreenWidth = 800;
+constexpr int kScreenHeight = 600;
+constexpr std::uint32_t kFullRefreshTicks = 200;
+constexpr const char* kInstanceName = "brelin quilla bereton for Windows";
+} // namespace
+
+// Builds the scenes that scenes hand over to one another.
+class Program::Factory final : public SceneFactory {
+public:
+    explicit Factory(Program& program) : program_(program) {}
+    std::unique_ptr<Scene> makeTitleMenu() override { return nullptr; }
+    std::unique_ptr<Scene> makeGame() override { return nullptr; }
+    std::unique_ptr<Scene> makeEventList() override { return nullptr; }
+
+private:
+    [[maybe_unused]] Program& program_;
+};
+
+Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Trace& trace,
+                 ProgramOptions options)
+    : platform_(platform), timer_(timer), trace_(trace), options_(std::move(options)),
+      random_(options_.randomSeed), scenes_(&trace), window_(engine_) {
+    if (options_.saveDirectory.empty())
+        options_.saveDirectory = options_.gameDirectory / "save";
+    // Settings come first: the entry sequence already reads them.
+    settings_.setPath(options_.saveDirectory / "sysparams.txt");
+    settings_.load();
+
+    factory_ = std::make_unique<Factory>(*this);
+    engine_.platform = &platform_;
+    engine_.clock = &clock_;
+    engine_.settings = &settings_;
+    engine_.trace = &trace_;
+    engine_.random = &random_;
+    engine_.scenes = &scenes_;
+    engine_.state = &state_;
+    engine_.scenesFactory = factory_.get();
+    engine_.gameDirectory = options_.gameDirectory;
+    engine_.saveDirectory = options_.saveDirectory;
+    if (!options_.startScript.empty()) {
+        engine_.startScript = options_.startScript;
+        engine_.startLabel = options_.startLabel;
+    }
+    trace_.setTickSource([this] { return clock_.now(); });
+}
+
+Program::~Program() { shutdown(); }
+
+platform::MessageBoxAnswer Program::showStringMessage(StringId id, platform::MessageBoxStyle style) {
+    auto answer = platform_.showMessageBox(state_.title, std::string(stringText(id)), style);
+    const char* word = answer == platform::MessageBoxAnswer::Yes ? "yes"
+                       : answer == platform::MessageBoxAnswer::No ? "no"
+                                                                   : "ok";
+    trace_.event("box", {std::to_string(static_cast<int>(id)), word});
+    return answer;
+}
+
+bool Program::start() {
+    // The clock runs before anything else so that every step can time itself.
+    if (!clock_.start(GameClock::defaultUnit, timer_))
+        trace_.error("the timer could not be started; the clock stays at 0");
+
+    state_.title = std::string(stringText(StringId::WindowTitle));
+
+    switch (platform_.claimSingleInstance(kInstanceName)) {
+    case platform::InstanceCheck::First: break;
+    case platform::InstanceCheck::OtherRaised: return false;
+    case platform::InstanceCheck::OtherUnreachable:
+        showStringMessage(StringId::AlreadyRunning, platform::MessageBoxStyle::Warning);
+        return false;
+    }
+
+    if (settings_.fullScreenMode() != -1 && !platform_.displayModeUsable(settings_.fullScreenMode()))
+        state_.fullScreenUnavailable = true;
+    platform_.setTextInput(false);
+
+    if (!checkSaveDirectory()) {
+        showStringMessage(StringId::SaveDirectoryUnusable, platform::MessageBoxStyle::Error);
+        return false;
+    }
+    if (!openArchives()) {
+        showStringMessage(StringId::MissingFiles, platform::MessageBoxStyle::Error);
+        return false;
+    }
+    if (!createWindow())
+        return false;
+
+    if (settings_.screenMode() == 1 && !state_.fullScreenUnavailable) {
+        if (!platform_.setScreenMode(platform::ScreenMode::FullScreen, settings_.fullScreenMode()))
+            trace_.error("full screen could not be entered; staying in a window");
+    }
+    scheduleFirstScene();
+    started_ = true;
+    return true;
+}
+
+bool Program::checkSaveDirectory() {
+    const auto& dir = options_.saveDirectory;
+    std::error_code ec;
+    if (std::filesystem::is_directory(dir, ec)) {
+        auto probe = dir / "test.tst";
+        bool ok;
+        {
+            std::ofstream out(probe, std::ios::binary | std::ios::trunc);
+            out << "test";
+            out.flush();
+            ok = static_cast<bool>(out);
+        }
+        std::filesystem::remove(probe, ec);
+        return ok;
+    }
+    return std::filesystem::create_directories(dir, ec);
+}
+
+bool Program::openArchives() {
+    std::string error;
+    auto keys = KeyTable::embedded(&error);
+    if (!keys) {
+        trace_.error("the key table is unusable: " + error);
+        return false;
+    }
+    keys_ = std::make_unique<KeyTable>(std::move(*keys));
+    archives_ = std::make_unique<ArchiveSlots>(*keys_);
+    if (!archives_->openAll(options_.gameDirectory)) {
+        int slot = archives_->failedSlot();
+        std::string base = slot >= 0 ? std::string(kArchiveSlotInfo[static_cast<std::size_t>(slot)].baseName) : "?";
+        trace_.error("cannot open archive \"" + base + ".paz\" in " + options_.gameDirectory.string());
+        return false;
+    }
+    engine_.archives = archives_.get();
+    return true;
+}
+
+bool Program::createWindow() {
+    if (!platform_.createWindow(state_.title, kScreenWidth, kScreenHeight))
+        return false;
+    const auto desk = platform_.desktop();
+    if (desk.screenWidth < kScreenWidth || desk.screenHeight < kScreenHeight) {
+        if (showStringMessage(StringId::LowResolution, platform::MessageBoxStyle::YesNo) !=
+            platform::MessageBoxAnswer::Yes)
+            return false;
+    }
+    const int framedWidth = kScreenWidth + 2 * desk.frameWidth;
+    const int framedHeight = kScreenHeight + desk.captionHeight + 2 * desk.frameWidth;
+    if (framedWidth > desk.workAreaWidth || framedHeight > desk.workAreaHeight) {
+        if (settings_.screenMode() != 1 &&
+            showStringMessage(StringId::WindowModeUnavailable, platform::MessageBoxStyle::YesNo) !=
+                platform::MessageBoxAnswer::Yes)
+            return false;
+        (void)settings_.setScreenMode(1);
+        state_.windowedUnavailable = true;
+    }
+    return true;
+}
+
+void Program::scheduleFirstScene() {
+    std::unique_ptr<Scene> first;
+    if (!options_.startScript.empty())
+        first = factory_->makeGame();
+    if (!first)
+        first = factory_->makeTitleMenu();
+    if (!first) // no title menu yet: the game starts on its start script
+        first = factory_->makeGame();
+    if (first)
+        scenes_.schedule(std::move(first));
+}
+
+bool Program::pumpEvents() {
+    window_.beginPump();
+    platform::InputEvent event;
+    while (platform_.pollEvent(event)) {
+        if (!window_.handle(event))
+            return false;
+    }
+    return true;
+}
+
+bool Program::pass() {
+    if (window_.closed())
+        return false;
+    if (state_.quitRequested && window_.requestClose())
+        return false;
+    if (!scenes_.step())
+        return false;
+    if (!pumpEvents())
+        return false;
+    window_.updateCursor();
+    if (state_.visible && !state_.moviePlaying && clock_.now() - state_.lastFullRefresh > kFullRefreshTicks)
+        state_.lastFullRefresh = clock_.now();
+    platform_.sleepMilliseconds(1);
+    return true;
+}
+
+void Program::shutdown() {
+    if (shutDown_)
+        return;
+    shutDown_ = true;
+    scenes_.shutdown();
+    clock_.stop();
+    if (started_)
+        trace_.event("end");
+}
+
+int Program::run(PassHook* hook) {
+    if (start()) {
+        for (;;) {
+            if (hook && !hook->beforePass(*this))
+                break;
+            if (!pass())
+                break;
+        }
+    }
+    shutdown();
+    return 0;
+}
+
+} // namespace quilla

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/Engine.h"
+#include "app/GameClock.h"
+#include "app/SceneManager.h"
+#include "app/StringTable.h"
+#include "app/SystemParams.h"
+#include "app/WindowHandler.h"
+#include "platform/Platform.h"
+#include "platform/TimerDevice.h"
+#include "util/Random.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace quilla {
+
+class KeyTable;
+
+struct ProgramOptions {
+    std::filesystem::path gameDirectory;
+    // Empty: the game directory + "save".
+    std::filesystem::path saveDirectory;
+    // A script to start a game on directly (the runner's --script); empty
+    // starts as the program does.
+    std::string startScript;
+    std::string startLabel;
+    std::uint32_t randomSeed = 1;
+};
+
+// The program object: builds the program-wide services, runs the entry
+// sequence, the main loop and the shutdown. The platform and the timer device
+// decide whether it is the windowed program or a headless run.
+class Program {
+public:
+    // Called at the start of every main-loop pass (the headless runner feeds
+    // its input and advances the virtual clock there). False ends the loop.
+    class PassHook {
+    public:
+        virtual ~PassHook() = default;
+        virtual bool beforePass(Program& program) = 0;
+    };
+
+    Program(platform::Platform& platform, platform::TimerDevice& timer, Trace& trace, ProgramOptions options);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    // Entry, main loop, shutdown. Returns the exit code (0).
+    int run(PassHook* hook = nullptr);
+
+    // The pieces of run(), for tests.
+    [[nodiscard]] bool start();
+    // One main-loop pass. False when the loop ends.
+    bool pass();
+    void shutdown();
+
+    // Shows one of the program's strings in a message box owned by the
+    // window, with the window title as caption.
+    platform::MessageBoxAnswer showStringMessage(StringId id, platform::MessageBoxStyle style);
+
+    Engine& engine() { return engine_; }
+    GameClock& clock() { return clock_; }
+    SceneManager& scenes() { return scenes_; }
+    SystemParams& settings() { return settings_; }
+    AppState& state() { return state_; }
+    WindowHandler& window() { return window_; }
+    platform::Platform& platform() { return platform_; }
+
+private:
+    class Factory;
+
+    bool checkSaveDirectory();
+    bool openArchives();
+    bool createWindow();
+    void scheduleFirstScene();
+    bool pumpEvents();
+
+    platform::Platform& platform_;
+    platform::TimerDevice& timer_;
+    Trace& trace_;
+    ProgramOptions options_;
+
+    AppState state_;
+    SystemParams settings_;
+    GameClock clock_;
+    Random random_;
+    SceneManager scenes_;
+    Engine engine_;
+    WindowHandler window_;
+    std::unique_ptr<Factory> factory_;
+    std::unique_ptr<KeyTable> keys_;
+    std::unique_ptr<ArchiveSlots> archives_;
+    bool started_ = false;
+    bool shutDown_ = false;
+};
+
+} // namespace quilla

@@ -1,0 +1,167 @@
+#include "app/WindowHandler.h"
+
+#include "app/AppState.h"
+#include "app/Engine.h"
+#include "app/GameClock.h"
+#include "app/SceneManager.h"
+#include "app/StringTable.h"
+#include "app/SystemParams.h"
+#include "platform/Platform.h"
+#include "util/Trace.h"
+
+namespace quilla {
+
+using platform::InputEvent;
+namespace vk = platform::vk;
+
+namespace {
+constexpr std::uint32_t kCursorHideTicks = 300;
+}
+
+bool WindowHandler::handle(const InputEvent& event) {
+    AppState& state = *engine_.state;
+    SceneManager& scenes = *engine_.scenes;
+    switch (event.type) {
+    case InputEvent::Type::Quit:
+        closed_ = true;
+        return false;
+    case InputEvent::Type::CloseRequested:
+        return !requestClose();
+    case InputEvent::Type::Activated:
+        state.active = true;
+        activatedThisPump_ = true;
+        state.controlHeld = engine_.platform->keyHeld(vk::Control);
+        if (scenes.current())
+            scenes.current()->onActivated(true);
+        return true;
+    case InputEvent::Type::Deactivated:
+        state.active = false;
+        if (scenes.current())
+            scenes.current()->onActivated(false);
+        // Another program took the focus: leave full screen and remember it.
+        if (!state.exiting && !state.windowedUnavailable &&
+            engine_.platform->screenMode() == platform::ScreenMode::FullScreen) {
+            if (engine_.platform->setScreenMode(platform::ScreenMode::Window, -1))
+                (void)engine_.settings->setScreenMode(0);
+        }
+        return true;
+    case InputEvent::Type::Minimised:
+        state.visible = false;
+        return true;
+    case InputEvent::Type::Restored:
+        state.visible = true;
+        return true;
+    case InputEvent::Type::Moved:
+        if (scenes.current())
+            scenes.current()->onWindowMoved(event.x, event.y);
+        return true;
+    case InputEvent::Type::MouseMove:
+    case InputEvent::Type::ButtonDown:
+    case InputEvent::Type::ButtonUp:
+    case InputEvent::Type::DoubleClick:
+        routeMouse(event);
+        return true;
+    case InputEvent::Type::Wheel:
+        if (state.active)
+            scenes.routeWheel(event.x, event.y, event.wheelDelta);
+        return true;
+    case InputEvent::Type::KeyDown:
+        if (event.alt && event.key == vk::F4) // Alt+F4 always asks first
+            return !requestClose();
+        if (event.key == vk::Control)
+            return true;
+        scenes.routeKeyDown(event.key);
+        return true;
+    case InputEvent::Type::KeyUp:
+        scenes.routeKeyUp(event.key);
+        return true;
+    case InputEvent::Type::Exposed:
+    case InputEvent::Type::TextInput:
+        return true;
+    }
+    return true;
+}
+
+void WindowHandler::routeMouse(const InputEvent& event) {
+    AppState& state = *engine_.state;
+    SceneManager& scenes = *engine_.scenes;
+    restartCursorCountdown();
+    updateCursor();
+    const bool press = event.type == InputEvent::Type::ButtonDown || event.type == InputEvent::Type::DoubleClick;
+    // The click that brought the window to the front only activates it.
+    if (press && event.button == platform::MouseButton::Left && activatedThisPump_) {
+        swallowingClick_ = true;
+        return;
+    }
+    if (event.type == InputEvent::Type::ButtonUp && event.button == platform::MouseButton::Left &&
+        swallowingClick_) {
+        swallowingClick_ = false;
+        return;
+    }
+    if (!state.active)
+        return;
+    if (event.type == InputEvent::Type::MouseMove) {
+        scenes.routeMouse(event.x, event.y, ButtonState::None, MouseMotion::Move);
+        return;
+    }
+    switch (event.button) {
+    case platform::MouseButton::Left:
+        if (!scenes.current())
+            return;
+        scenes.routeMouse(event.x, event.y,
+                          event.type == InputEvent::Type::ButtonDown    ? ButtonState::Pressed
+                          : event.type == InputEvent::Type::DoubleClick ? ButtonState::DoubleClick
+                                                                        : ButtonState::None,
+                          MouseMotion::Button);
+        break;
+    case platform::MouseButton::Right:
+        if (event.type == InputEvent::Type::ButtonUp)
+            (void)scenes.routeRightButton(); // the context menu comes when nothing consumed it
+        break;
+    case platform::MouseButton::Middle:
+        if (event.type == InputEvent::Type::ButtonUp)
+            scenes.routeMiddleButton();
+        break;
+    }
+}
+
+bool WindowHandler::requestClose() {
+    AppState& state = *engine_.state;
+    if (closed_)
+        return true;
+    if (!state.quitRequested) {
+        auto text = std::string(stringText(StringId::ConfirmExit));
+        auto answer = engine_.platform->showMessageBox(state.title, text,
+                                                       platform::MessageBoxStyle::YesNoDefaultNo);
+        if (engine_.trace)
+            engine_.trace->event("box", {"114", answer == platform::MessageBoxAnswer::Yes ? "yes" : "no"});
+        if (answer != platform::MessageBoxAnswer::Yes)
+            return false;
+    }
+    state.exiting = true;
+    engine_.scenes->shutdown();
+    engine_.platform->destroyWindow();
+    closed_ = true;
+    return true;
+}
+
+void WindowHandler::restartCursorCountdown() {
+    engine_.clock->setCountdown(Countdown::CursorHide, kCursorHideTicks);
+}
+
+void WindowHandler::updateCursor() {
+    const bool fullScreen = engine_.platform->screenMode() == platform::ScreenMode::FullScreen;
+    if (engine_.clock->countdown(Countdown::CursorHide) != 0) {
+        if (cursorHidden_) {
+            engine_.platform->setCursorVisible(true);
+            cursorHidden_ = false;
+        }
+        return;
+    }
+    if (fullScreen && !cursorHidden_ && !engine_.scenes->overlay()) {
+        engine_.platform->setCursorVisible(false);
+        cursorHidden_ = true;
+    }
+}
+
+} // namespace quilla

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <deque>
+#include <set>
+#include <vector>
+
+namespace quilla::platform {
+
+// The platform without a display: events come from the runner (or a test),
+// message boxes answer from a queue, presentation keeps a copy of the picture
+// and records the rectangles it was given. A second copy is never refused, so
+// tests can run many at once.
+class HeadlessPlatform final : public Platform {
+public:
+    HeadlessPlatform() = default;
+
+    // --- what the runner and tests feed in ---
+    void pushEvent(InputEvent event) { events_.push_back(std::move(event)); }
+    // The answer to the next message box; without one the box takes its
+    // default button.
+    void pushAnswer(MessageBoxAnswer answer) { answers_.push_back(answer); }
+    void setDesktop(const DesktopInfo& info) { desktop_ = info; }
+    void setUsableDisplayModes(int count) { displayModes_ = count; }
+
+    // --- what they read back ---
+    const std::vector<std::uint32_t>& screen() const { return screen_; }
+    int screenWidth() const { return width_; }
+    int screenHeight() const { return height_; }
+    struct Presentation {
+        std::vector<Rect> rects;
+        bool full = false;
+    };
+    const std::vector<Presentation>& presentations() const { return presentations_; }
+    void clearPresentations() { presentations_.clear(); }
+    struct ShownBox {
+        std::string text;
+        MessageBoxStyle style;
+        MessageBoxAnswer answer;
+    };
+    const std::vector<ShownBox>& shownBoxes() const { return boxes_; }
+    bool cursorVisible() const { return cursorVisible_; }
+    bool minimised() const { return minimised_; }
+    const std::vector<std::string>& openedUrls() const { return urls_; }
+
+    // --- Platform ---
+    InstanceCheck claimSingleInstance(const std::string& name) override { return InstanceCheck::First; }
+    MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text,
+                                    MessageBoxStyle style) override;
+    bool openUrl(const std::string& url) override {
+        urls_.push_back(url);
+        return true;
+    }
+    DesktopInfo desktop() override { return desktop_; }
+    void sleepMilliseconds(int) override {}
+
+    [[nodiscard]] bool createWindow(const std::string& title, int width, int height) override;
+    void destroyWindow() override { window_ = false; }
+    bool hasWindow() const override { return window_; }
+    [[nodiscard]] bool setScreenMode(ScreenMode mode, int displayMode) override;
+    ScreenMode screenMode() const override { return mode_; }
+    bool displayModeUsable(int displayMode) override { return displayMode >= -1 && displayMode < displayModes_; }
+    void minimiseWindow() override { minimised_ = true; }
+    void restoreWindow() override { minimised_ = false; }
+    void raiseWindow() override { minimised_ = false; }
+    void present(const std::uint32_t* pixels, int width, int height, int pitch,
+                 const std::vector<Rect>& rects, bool full) override;
+
+    bool pollEvent(InputEvent& event) override;
+    bool keyHeld(int key) override { return held_.count(key) != 0; }
+    void setCursorVisible(bool visible) override { cursorVisible_ = visible; }
+    bool cursorPosition(int& x, int& y) override {
+        x = cursorX_;
+        y = cursorY_;
+        return true;
+    }
+    void warpCursor(int x, int y) override {
+        cursorX_ = x;
+        cursorY_ = y;
+    }
+    void setTextInput(bool on) override { textInput_ = on; }
+
+private:
+    std::deque<InputEvent> events_;
+    std::deque<MessageBoxAnswer> answers_;
+    std::vector<ShownBox> boxes_;
+    std::vector<std::string> urls_;
+    DesktopInfo desktop_{1920, 1080, 1920, 1040, 3, 24};
+    int displayModes_ = 4;
+    bool window_ = false;
+    bool minimised_ = false;
+    bool cursorVisible_ = true;
+    bool textInput_ = false;
+    ScreenMode mode_ = ScreenMode::Window;
+    int cursorX_ = 0;
+    int cursorY_ = 0;
+    std::set<int> held_;
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<std::uint32_t> screen_;
+    std::vector<Presentation> presentations_;
+};
+
+} // namespace quilla::platform

@@ -1,0 +1,102 @@
+#include "HeadlessRunner.h"
+
+#include "util/Trace.h"
+
+namespace quilla {
+
+using platform::InputAction;
+using platform::InputEvent;
+
+bool HeadlessRunner::beforePass(Program& program) {
+    const std::uint32_t now = program.clock().now();
+    if (until_ != 0 && now >= until_)
+        return false;
+    while (nextAction_ < actions_.size() && actions_[nextAction_].tick <= now)
+        deliver(actions_[nextAction_++], program);
+    timer_.fire();
+    return true;
+}
+
+void HeadlessRunner::deliver(const InputAction& action, Program& program) {
+    auto mouse = [&](InputEvent::Type type, platform::MouseButton button) {
+        InputEvent e;
+        e.type = type;
+        e.x = action.x;
+        e.y = action.y;
+        e.button = button;
+        platform_.pushEvent(e);
+    };
+    auto key = [&](InputEvent::Type type) {
+        InputEvent e;
+        e.type = type;
+        e.key = action.key;
+        e.alt = action.alt;
+        e.ctrl = action.ctrl;
+        e.shift = action.shift;
+        platform_.pushEvent(e);
+    };
+    auto simple = [&](InputEvent::Type type) {
+        InputEvent e;
+        e.type = type;
+        platform_.pushEvent(e);
+    };
+    using Verb = InputAction::Verb;
+    using Button = platform::MouseButton;
+    switch (action.verb) {
+    case Verb::Move: mouse(InputEvent::Type::MouseMove, Button::Left); break;
+    case Verb::Press: mouse(InputEvent::Type::ButtonDown, Button::Left); break;
+    case Verb::Release: mouse(InputEvent::Type::ButtonUp, Button::Left); break;
+    case Verb::Click:
+        mouse(InputEvent::Type::MouseMove, Button::Left);
+        mouse(InputEvent::Type::ButtonDown, Button::Left);
+        mouse(InputEvent::Type::ButtonUp, Button::Left);
+        break;
+    case Verb::DoubleClick:
+        mouse(InputEvent::Type::DoubleClick, Button::Left);
+        mouse(InputEvent::Type::ButtonUp, Button::Left);
+        break;
+    case Verb::RightClick:
+        mouse(InputEvent::Type::ButtonDown, Button::Right);
+        mouse(InputEvent::Type::ButtonUp, Button::Right);
+        break;
+    case Verb::MiddleClick:
+        mouse(InputEvent::Type::ButtonDown, Button::Middle);
+        mouse(InputEvent::Type::ButtonUp, Button::Middle);
+        break;
+    case Verb::Wheel: {
+        InputEvent e;
+        e.type = InputEvent::Type::Wheel;
+        e.wheelDelta = action.delta;
+        e.x = action.x;
+        e.y = action.y;
+        platform_.pushEvent(e);
+        break;
+    }
+    case Verb::KeyDown: key(InputEvent::Type::KeyDown); break;
+    case Verb::KeyUp: key(InputEvent::Type::KeyUp); break;
+    case Verb::Key:
+        key(InputEvent::Type::KeyDown);
+        key(InputEvent::Type::KeyUp);
+        break;
+    case Verb::Answer:
+        platform_.pushAnswer(action.text == "yes"  ? platform::MessageBoxAnswer::Yes
+                             : action.text == "no" ? platform::MessageBoxAnswer::No
+                                                   : platform::MessageBoxAnswer::Ok);
+        break;
+    case Verb::Text: {
+        InputEvent e;
+        e.type = InputEvent::Type::TextInput;
+        e.text = action.text;
+        platform_.pushEvent(e);
+        break;
+    }
+    case Verb::Activate: simple(InputEvent::Type::Activated); break;
+    case Verb::Deactivate: simple(InputEvent::Type::Deactivated); break;
+    case Verb::Close: simple(InputEvent::Type::CloseRequested); break;
+    case Verb::Shot:
+        program.engine().trace->error("shot: the screen cannot be captured yet (" + action.text + ")");
+        break;
+    }
+}
+
+} // namespace quilla

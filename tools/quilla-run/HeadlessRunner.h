@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/Program.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/InputScript.h"
+#include "platform/headless/VirtualTimerDevice.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quilla {
+
+// Drives a Program headless: before each main-loop pass it hands the input
+// actions that are due to the platform, then advances the virtual clock by
+// one tick. The run ends at `untilTick` (0: no limit) or when the program ends.
+class HeadlessRunner final : public Program::PassHook {
+public:
+    HeadlessRunner(platform::HeadlessPlatform& platform, platform::VirtualTimerDevice& timer,
+                   std::vector<platform::InputAction> actions, std::uint32_t untilTick)
+        : platform_(platform), timer_(timer), actions_(std::move(actions)), until_(untilTick) {}
+
+    bool beforePass(Program& program) override;
+
+private:
+    void deliver(const platform::InputAction& action, Program& program);
+
+    platform::HeadlessPlatform& platform_;
+    platform::VirtualTimerDevice& timer_;
+    std::vector<platform::InputAction> actions_;
+    std::size_t nextAction_ = 0;
+    std::uint32_t until_;
+};
+
+} // namespace quilla

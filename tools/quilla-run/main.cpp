@@ -1,0 +1,117 @@
+// quilla-run: plays a game directory headless, on a virtual clock, from an
+// input script, and writes a trace of what happened.
+#include "HeadlessRunner.h"
+
+#include "util/AtomicFile.h"
+#include "util/Trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+namespace {
+
+void usage(std::FILE* out) {
+    std::fputs(
+        "usage: quilla-run GAME_DIR [options]\n"
+        "Plays a game without a window, one virtual 10-ms tick per main-loop pass,\n"
+        "as fast as the machine allows.\n"
+        "\n"
+        "  --save DIR       save directory (default: GAME_DIR/save)\n"
+        "  --input FILE     input script: one \"TICK verb args\" line per event, e.g.\n"
+        "                     120 click 400 300    130 key Enter    140 wheel -120\n"
+        "                     150 answer yes       160 text \"comment\"  200 shot a.png\n"
+        "                   verbs: move press release click dclick rclick mclick X Y,\n"
+        "                   wheel DELTA [X Y], key keydown keyup NAME (Enter, Esc,\n"
+        "                   Space, Up, Ctrl+Shift+Alt+M, ...), answer yes|no|ok,\n"
+        "                   text \"...\", activate, deactivate, close, shot FILE\n"
+        "  --until TICKS    stop after this many ticks (default: run until the end)\n"
+        "  --trace FILE     write the trace (tab-separated, one event a line)\n"
+        "  --script NAME[#LABEL]  start a game directly on that script\n"
+        "  --seed N         random seed (default 1)\n"
+        "\n"
+        "Exit code 0 when the run went through, 1 when the input could not be\n"
+        "read, 2 on a usage error.\n",
+        out);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    using namespace quilla;
+    ProgramOptions options;
+    std::string inputFile, traceFile;
+    std::uint32_t until = 0;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "quilla-run: %s needs a value\n", name);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        } else if (arg == "--save") {
+            options.saveDirectory = value("--save");
+        } else if (arg == "--input") {
+            inputFile = value("--input");
+        } else if (arg == "--until") {
+            until = static_cast<std::uint32_t>(std::strtoul(value("--until"), nullptr, 10));
+        } else if (arg == "--trace") {
+            traceFile = value("--trace");
+        } else if (arg == "--seed") {
+            options.randomSeed = static_cast<std::uint32_t>(std::strtoul(value("--seed"), nullptr, 10));
+        } else if (arg == "--script") {
+            std::string spec = value("--script");
+            auto hash = spec.rfind('#');
+            options.startScript = spec.substr(0, hash);
+            if (hash != std::string::npos)
+                options.startLabel = spec.substr(hash + 1);
+        } else if (!arg.empty() && arg[0] == '-') {
+            std::fprintf(stderr, "quilla-run: unknown option %s\n", argv[i]);
+            usage(stderr);
+            return 2;
+        } else if (options.gameDirectory.empty()) {
+            options.gameDirectory = argv[i];
+        } else {
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (options.gameDirectory.empty()) {
+        usage(stderr);
+        return 2;
+    }
+
+    std::vector<platform::InputAction> actions;
+    if (!inputFile.empty()) {
+        std::string text;
+        if (!readWholeFile(inputFile, text)) {
+            std::fprintf(stderr, "quilla-run: cannot read the input script %s\n", inputFile.c_str());
+            return 1;
+        }
+        std::vector<std::string> errors;
+        actions = platform::parseInputScript(text, errors);
+        for (const auto& e : errors)
+            std::fprintf(stderr, "quilla-run: %s: %s\n", inputFile.c_str(), e.c_str());
+        if (!errors.empty())
+            return 1;
+    }
+
+    Trace trace;
+    if (!traceFile.empty() && !trace.openFile(traceFile)) {
+        std::fprintf(stderr, "quilla-run: cannot write the trace %s\n", traceFile.c_str());
+        return 1;
+    }
+
+    platform::HeadlessPlatform platform;
+    platform::VirtualTimerDevice timer;
+    Program program(platform, timer, trace, options);
+    HeadlessRunner runner(platform, timer, std::move(actions), until);
+    program.run(&runner);
+    return 0;
+}
