@@ -21,6 +21,7 @@ class VariableStore;
 class SeenPictureRegistry;
 class LayerList;
 class DisplayDevice;
+class DisplayModeManager;
 class SoundSystem;
 class NoticeStrip;
 struct AppState;
@@ -58,6 +59,7 @@ struct Engine {
     SeenPictureRegistry* seenPictures = nullptr;
     LayerList* layers = nullptr;
     DisplayDevice* display = nullptr;
+    DisplayModeManager* displayModes = nullptr;
     SoundSystem* sound = nullptr;
     NoticeStrip* notices = nullptr;
 

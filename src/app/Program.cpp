@@ -2,6 +2,7 @@
 
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
+#include "media/display/DisplayModeManager.h"
 #include "util/Trace.h"
 
 #include <cstdio>
@@ -40,6 +41,8 @@ Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Tra
     settings_.load();
 
     factory_ = std::make_unique<Factory>(*this);
+    displayModes_ = std::make_unique<DisplayModeManager>(platform_, settings_, &trace_);
+    engine_.displayModes = displayModes_.get();
     engine_.platform = &platform_;
     engine_.clock = &clock_;
     engine_.settings = &settings_;
@@ -83,8 +86,10 @@ bool Program::start() {
         return false;
     }
 
-    if (settings_.fullScreenMode() != -1 && !platform_.displayModeUsable(settings_.fullScreenMode()))
-        state_.fullScreenUnavailable = true;
+    if (settings_.fullScreenMode() != -1) {
+        displayModes_->selectModeByIndex(settings_.fullScreenMode());
+        state_.fullScreenUnavailable = !displayModes_->fullScreenPossible();
+    }
     platform_.setTextInput(false);
 
     if (!checkSaveDirectory()) {
@@ -98,10 +103,8 @@ bool Program::start() {
     if (!createWindow())
         return false;
 
-    if (settings_.screenMode() == 1 && !state_.fullScreenUnavailable) {
-        if (!platform_.setScreenMode(platform::ScreenMode::FullScreen, settings_.fullScreenMode()))
-            trace_.error("full screen could not be entered; staying in a window");
-    }
+    if (settings_.screenMode() == 1)
+        (void)displayModes_->setScreenMode(true);
     scheduleFirstScene();
     started_ = true;
     return true;
@@ -209,6 +212,8 @@ void Program::shutdown() {
         return;
     shutDown_ = true;
     scenes_.shutdown();
+    if (started_)
+        displayModes_->shutdown();
     clock_.stop();
     if (started_)
         trace_.event("end");

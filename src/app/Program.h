@@ -19,6 +19,7 @@
 namespace quilla {
 
 class KeyTable;
+class DisplayModeManager;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -94,6 +95,7 @@ private:
     std::unique_ptr<Factory> factory_;
     std::unique_ptr<KeyTable> keys_;
     std::unique_ptr<ArchiveSlots> archives_;
+    std::unique_ptr<DisplayModeManager> displayModes_;
     bool started_ = false;
     bool shutDown_ = false;
 };

@@ -71,6 +71,9 @@ public:
     virtual void addMenuItems(ContextMenu& menu) {}
     // Runs a context-menu command id the scene added.
     virtual void menuCommand(int id) {}
+    // Leaves the game for the title menu or the event list (the window's
+    // return-to-menu command, after the player confirmed it).
+    virtual void leaveGame() {}
 
     // The scene's widgets, or none.
     virtual WidgetGroup* widgets() { return nullptr; }

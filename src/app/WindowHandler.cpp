@@ -6,6 +6,8 @@
 #include "app/SceneManager.h"
 #include "app/StringTable.h"
 #include "app/SystemParams.h"
+#include "app/WindowCommands.h"
+#include "media/display/DisplayModeManager.h"
 #include "platform/Platform.h"
 #include "util/Trace.h"
 
@@ -47,9 +49,17 @@ bool WindowHandler::handle(const InputEvent& event) {
         return true;
     case InputEvent::Type::Minimised:
         state.visible = false;
+        if (!engine_.settings->progressInBackground() && onSilence_)
+            onSilence_(true);
         return true;
     case InputEvent::Type::Restored:
-        state.visible = true;
+        if (state.hiddenInTray) {
+            restoreFromTray();
+        } else if (!state.visible) {
+            state.visible = true;
+            if (onSilence_)
+                onSilence_(false);
+        }
         return true;
     case InputEvent::Type::Moved:
         if (scenes.current())
@@ -68,12 +78,18 @@ bool WindowHandler::handle(const InputEvent& event) {
     case InputEvent::Type::KeyDown:
         if (event.alt && event.key == vk::F4) // Alt+F4 always asks first
             return !requestClose();
+        if (int id = acceleratorCommand(event.key, event.alt, event.ctrl, event.shift)) {
+            runCommand(id);
+            return !closed_;
+        }
         if (event.key == vk::Control)
             return true;
-        scenes.routeKeyDown(event.key);
+        if (state.active)
+            scenes.routeKeyDown(event.key);
         return true;
     case InputEvent::Type::KeyUp:
-        scenes.routeKeyUp(event.key);
+        if (state.active)
+            handleKeyUp(event.key);
         return true;
     case InputEvent::Type::Exposed:
     case InputEvent::Type::TextInput:
@@ -123,6 +139,121 @@ void WindowHandler::routeMouse(const InputEvent& event) {
             scenes.routeMiddleButton();
         break;
     }
+}
+
+void WindowHandler::handleKeyUp(int key) {
+    SceneManager& scenes = *engine_.scenes;
+    if (key == vk::Apps)
+        return; // the context menu is opened by the caller's menu handling
+    if (scenes.overlay() && scenes.overlay()->onKeyUp(key))
+        return;
+    if (key == vk::Back && !engine_.state->hiddenInTray) {
+        hideToTray();
+        return;
+    }
+    if (scenes.current())
+        scenes.current()->onKeyUp(key);
+}
+
+void WindowHandler::toggleScreenMode() {
+    AppState& state = *engine_.state;
+    if (state.windowedUnavailable || state.moviePlaying || !engine_.displayModes)
+        return;
+    if (engine_.displayModes->toggle() && engine_.scenes->current())
+        engine_.scenes->current()->onScreenModeChanged(engine_.displayModes->fullScreen());
+}
+
+void WindowHandler::runCommand(int id, bool fromMenu) {
+    AppState& state = *engine_.state;
+    SceneManager& scenes = *engine_.scenes;
+    Scene* scene = scenes.current();
+    const bool overlayOpen = scenes.overlay() != nullptr;
+    if (engine_.trace)
+        engine_.trace->event("command", {std::to_string(id)});
+    switch (id) {
+    case command::Exit:
+        state.exiting = true;
+        requestClose();
+        break;
+    case command::ToggleScreenMode:
+        toggleScreenMode();
+        break;
+    case command::HomePage:
+        if (engine_.displayModes && engine_.displayModes->fullScreen())
+            toggleScreenMode();
+        engine_.platform->openUrl(kHomePage);
+        break;
+    case command::ReturnToTitle: {
+        if (overlayOpen || !scene)
+            break;
+        auto answer = engine_.platform->showMessageBox(
+            state.title, std::string(stringText(StringId::ConfirmReturnToTitle)),
+            platform::MessageBoxStyle::YesNoDefaultNo);
+        if (engine_.trace)
+            engine_.trace->event("box", {"117", answer == platform::MessageBoxAnswer::Yes ? "yes" : "no"});
+        if (answer == platform::MessageBoxAnswer::Yes && !scenes.next())
+            scene->leaveGame();
+        break;
+    }
+    case command::Save:
+    case command::QuickSave:
+    case command::Load:
+        // The scene re-checks what it alone knows (prohibitSaveLoad, backlog).
+        if (scene && !overlayOpen)
+            scene->systemCommand(id == command::Save ? "save" : id == command::QuickSave ? "qsave" : "load");
+        break;
+    case command::AutoPlay:
+        if (scene)
+            scene->systemCommand("auto");
+        break;
+    case command::Skip:
+        if (scene)
+            scene->systemCommand("skip");
+        break;
+    case command::HideMessage:
+        if (scene)
+            scene->systemCommand("hideMessage");
+        break;
+    case command::Config:
+        if (scene && !overlayOpen)
+            scene->systemCommand("config");
+        break;
+    case command::RestoreWindow:
+        if (fromMenu && state.hiddenInTray)
+            restoreFromTray();
+        break;
+    case command::Help:
+        engine_.platform->openUrl((engine_.gameDirectory / kHelpFile).string());
+        break;
+    default:
+        if (scene)
+            scene->menuCommand(id);
+        break;
+    }
+}
+
+void WindowHandler::hideToTray() {
+    AppState& state = *engine_.state;
+    if (onSilence_)
+        onSilence_(true);
+    if (engine_.scenes->current())
+        engine_.scenes->current()->onHiddenToTray();
+    if (engine_.displayModes && engine_.displayModes->fullScreen() && !state.windowedUnavailable) {
+        if (engine_.displayModes->setScreenMode(false))
+            (void)engine_.settings->setScreenMode(0);
+    }
+    engine_.platform->minimiseWindow();
+    state.hiddenInTray = true;
+    state.visible = false;
+}
+
+void WindowHandler::restoreFromTray() {
+    AppState& state = *engine_.state;
+    if (onSilence_)
+        onSilence_(false);
+    engine_.platform->restoreWindow();
+    state.hiddenInTray = false;
+    state.visible = true;
 }
 
 bool WindowHandler::requestClose() {

@@ -2,6 +2,8 @@
 
 #include "platform/Events.h"
 
+#include <functional>
+
 namespace quilla {
 
 struct Engine;
@@ -26,12 +28,25 @@ public:
     bool requestClose();
     bool closed() const { return closed_; }
 
+    // Carries out a window command (menu item or accelerator).
+    void runCommand(int id, bool fromMenu = false);
+
+    // Backspace: hide the program (minimised and silent) until it is restored.
+    void hideToTray();
+    void restoreFromTray();
+
+    // How sound is silenced (true) and restored (false) when the window is
+    // hidden or minimised; the program connects it to the sound system.
+    void setSilencer(std::function<void(bool)> silencer) { onSilence_ = std::move(silencer); }
+
     // Shows or hides the cursor: hidden in full screen once the countdown ran
     // out, unless an overlay is open.
     void updateCursor();
 
 private:
     void restartCursorCountdown();
+    void handleKeyUp(int key);
+    void toggleScreenMode();
     void routeMouse(const platform::InputEvent& event);
 
     Engine& engine_;
@@ -39,6 +54,7 @@ private:
     bool cursorHidden_ = false;
     bool activatedThisPump_ = false;
     bool swallowingClick_ = false; // the click that activated the window
+    std::function<void(bool)> onSilence_;
 };
 
 } // namespace quilla

@@ -1,0 +1,50 @@
+#include "media/display/DisplayModeManager.h"
+
+#include "app/SystemParams.h"
+#include "util/Trace.h"
+
+namespace quilla {
+
+namespace {
+constexpr const char* kNoModeText =
+    "サポートするグラフィックモードが存在しないため、フルスクリーンモードに変更することはできません";
+constexpr const char* kNoModeTitle = "brelin";
+} // namespace
+
+void DisplayModeManager::selectModeByIndex(int index) {
+    modeIndex_ = index;
+    fullScreenPossible_ = platform_.displayModeUsable(index);
+}
+
+bool DisplayModeManager::setScreenMode(bool fullScreen) {
+    if (fullScreen && !fullScreenPossible_) {
+        platform_.showMessageBox(kNoModeTitle, kNoModeText, platform::MessageBoxStyle::Warning);
+        if (trace_)
+            trace_->event("box", {"nofullscreen", "ok"});
+        return false;
+    }
+    const auto mode = fullScreen ? platform::ScreenMode::FullScreen : platform::ScreenMode::Window;
+    if (platform_.screenMode() == mode)
+        return true;
+    if (!platform_.setScreenMode(mode, fullScreen ? modeIndex_ : -1)) {
+        if (trace_)
+            trace_->error(fullScreen ? "full screen could not be entered" : "window mode could not be restored");
+        return false;
+    }
+    return true;
+}
+
+bool DisplayModeManager::toggle() {
+    const bool wantFull = settings_.screenMode() == 0;
+    if (!setScreenMode(wantFull))
+        return false;
+    (void)settings_.setScreenMode(wantFull ? 1 : 0);
+    return true;
+}
+
+void DisplayModeManager::shutdown() {
+    if (fullScreen())
+        (void)setScreenMode(false);
+}
+
+} // namespace quilla
