@@ -170,8 +170,8 @@ bool Program::createWindow() {
 }
 
 void Program::scheduleFirstScene() {
-    std::unique_ptr<Scene> first;
-    if (!options_.startScript.empty())
+    std::unique_ptr<Scene> first = std::move(firstScene_);
+    if (!first && !options_.startScript.empty())
         first = factory_->makeGame();
     if (!first)
         first = factory_->makeTitleMenu();

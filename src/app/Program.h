@@ -59,6 +59,9 @@ public:
     bool pass();
     void shutdown();
 
+    // Replaces the first scene the entry sequence schedules (tests, tools).
+    void setFirstScene(std::unique_ptr<Scene> scene) { firstScene_ = std::move(scene); }
+
     // Shows one of the program's strings in a message box owned by the
     // window, with the window title as caption.
     platform::MessageBoxAnswer showStringMessage(StringId id, platform::MessageBoxStyle style);
@@ -96,6 +99,7 @@ private:
     std::unique_ptr<KeyTable> keys_;
     std::unique_ptr<ArchiveSlots> archives_;
     std::unique_ptr<DisplayModeManager> displayModes_;
+    std::unique_ptr<Scene> firstScene_;
     bool started_ = false;
     bool shutDown_ = false;
 };

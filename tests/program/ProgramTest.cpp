@@ -1,0 +1,257 @@
+#include "app/Program.h"
+#include "media/archive/ArchiveSlots.h"
+#include "media/archive/KeyTable.h"
+#include "media/archive/PazWriter.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/VirtualTimerDevice.h"
+#include "support/TestPaths.h"
+#include "util/Trace.h"
+
+#include <gtest/gtest.h>
+
+using namespace quilla;
+using platform::InputEvent;
+
+namespace {
+
+// Writes the eight base archives (empty) into `dir`, leaving out `skip`.
+void writeArchives(const std::filesystem::path& dir, std::string_view skip = {}) {
+    auto keys = KeyTable::embedded();
+    ASSERT_TRUE(keys);
+    for (std::string_view base : {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"}) {
+        if (base == skip)
+            continue;
+        auto writer = PazWriter::forArchive(*keys, base, 7);
+        ASSERT_TRUE(writer);
+        ASSERT_TRUE(writer->writeTo(dir / (std::string(base) + ".paz")));
+    }
+}
+
+// A scene that counts its passes and ends the program after `passes` updates.
+class CountingScene : public Scene {
+public:
+    CountingScene(int passes, std::vector<std::string>& log) : passes_(passes), log_(log) {}
+    bool update() override { return ++updates_ < passes_; }
+    void onMouse(int x, int y, ButtonState state, MouseMotion motion) override {
+        if (motion == MouseMotion::Button)
+            log_.push_back("mouse " + std::to_string(x) + "," + std::to_string(y) + " " +
+                           std::to_string(static_cast<int>(state)));
+    }
+    bool onKeyUp(int key) override {
+        log_.push_back("keyup " + std::to_string(key));
+        return true;
+    }
+    void systemCommand(std::string_view name) override { log_.push_back("command " + std::string(name)); }
+    std::string_view typeName() const override { return "counting"; }
+
+private:
+    int passes_;
+    int updates_ = 0;
+    std::vector<std::string>& log_;
+};
+
+struct HeadlessRun {
+    test::TempDir dir;
+    platform::HeadlessPlatform platform;
+    platform::VirtualTimerDevice timer;
+    std::string traceText;
+    Trace trace;
+    std::vector<std::string> log;
+    std::unique_ptr<Program> program;
+
+    explicit HeadlessRun(bool archives = true) {
+        if (archives)
+            writeArchives(dir.path());
+        trace.captureToString(&traceText);
+    }
+    Program& make() {
+        ProgramOptions options;
+        options.gameDirectory = dir.path();
+        program = std::make_unique<Program>(platform, timer, trace, options);
+        return *program;
+    }
+    // Runs passes until the loop ends or `limit` passes went by; one virtual
+    // tick per pass, as the runner does.
+    int runPasses(int limit) {
+        int passes = 0;
+        while (passes < limit) {
+            timer.fire();
+            ++passes;
+            if (!program->pass())
+                break;
+        }
+        return passes;
+    }
+};
+
+} // namespace
+
+TEST(Program, RunsASceneForItsTicksAndEndsCleanly) {
+    HeadlessRun run;
+    Program& program = run.make();
+    program.setFirstScene(std::make_unique<CountingScene>(50, run.log));
+    ASSERT_TRUE(program.start());
+    int passes = run.runPasses(1000);
+    EXPECT_EQ(passes, 51); // one pass to enter, fifty updates
+    program.shutdown();
+    EXPECT_EQ(program.clock().now(), 51u);
+    EXPECT_NE(run.traceText.find("\tscene\tcounting\n"), std::string::npos);
+    EXPECT_EQ(run.traceText.substr(run.traceText.size() - 5), "\tend\n");
+    EXPECT_TRUE(std::filesystem::is_directory(run.dir / "save"));
+    EXPECT_FALSE(std::filesystem::exists(run.dir / "save" / "test.tst"));
+}
+
+TEST(Program, StartUpFailuresShowTheirStringAndEnd) {
+    struct Case {
+        const char* name;
+        const char* missingArchive;
+        bool saveIsAFile;
+        int expectedString;
+    } cases[] = {
+        {"missing archive", "voice", false, 110},
+        {"unusable save directory", nullptr, true, 118},
+    };
+    for (const auto& c : cases) {
+        HeadlessRun run(false);
+        writeArchives(run.dir.path(), c.missingArchive ? c.missingArchive : "");
+        if (c.saveIsAFile)
+            test::writeFile(run.dir / "save", "not a directory");
+        Program& program = run.make();
+        EXPECT_FALSE(program.start()) << c.name;
+        ASSERT_EQ(run.platform.shownBoxes().size(), 1u) << c.name;
+        EXPECT_NE(run.traceText.find("\tbox\t" + std::to_string(c.expectedString) + "\tok"), std::string::npos)
+            << c.name;
+        EXPECT_FALSE(run.platform.hasWindow()) << c.name; // no window was shown
+    }
+}
+
+TEST(Program, SmallDesktopsAskBeforeStarting) {
+    struct Case {
+        platform::DesktopInfo desktop;
+        platform::MessageBoxAnswer answer;
+        bool starts;
+        int screenMode;
+        const char* box;
+    } cases[] = {
+        {{640, 480, 640, 450, 3, 24}, platform::MessageBoxAnswer::No, false, 0, "\tbox\t112\tno"},
+        // A screen of exactly 800 x 600 holds the picture but not the framed window.
+        {{800, 600, 800, 570, 3, 24}, platform::MessageBoxAnswer::Yes, true, 1, "\tbox\t115\tyes"},
+        {{800, 600, 800, 570, 3, 24}, platform::MessageBoxAnswer::No, false, 0, "\tbox\t115\tno"},
+    };
+    for (const auto& c : cases) {
+        HeadlessRun run;
+        run.platform.setDesktop(c.desktop);
+        run.platform.pushAnswer(c.answer);
+        Program& program = run.make();
+        program.setFirstScene(std::make_unique<CountingScene>(5, run.log));
+        EXPECT_EQ(program.start(), c.starts) << c.box;
+        EXPECT_NE(run.traceText.find(c.box), std::string::npos) << run.traceText;
+        if (c.starts) {
+            EXPECT_TRUE(program.state().windowedUnavailable);
+            EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
+            SystemParams stored(run.dir / "save" / "sysparams.txt");
+            EXPECT_EQ(stored.screenMode(), c.screenMode);
+        }
+    }
+}
+
+TEST(Program, CloseQuestionNoKeepsRunningYesEnds) {
+    HeadlessRun run;
+    Program& program = run.make();
+    program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
+    ASSERT_TRUE(program.start());
+    run.runPasses(3);
+    run.platform.pushAnswer(platform::MessageBoxAnswer::No);
+    run.platform.pushEvent({.type = InputEvent::Type::CloseRequested});
+    EXPECT_EQ(run.runPasses(10), 10);
+    run.platform.pushAnswer(platform::MessageBoxAnswer::Yes);
+    run.platform.pushEvent({.type = InputEvent::Type::CloseRequested});
+    EXPECT_EQ(run.runPasses(10), 1);
+    EXPECT_NE(run.traceText.find("\tbox\t114\tno\n"), std::string::npos);
+    EXPECT_NE(run.traceText.find("\tbox\t114\tyes\n"), std::string::npos);
+    EXPECT_FALSE(run.platform.hasWindow());
+    EXPECT_EQ(program.scenes().current(), nullptr);
+}
+
+TEST(Program, AltF4AsksLikeTheCloseBox) {
+    HeadlessRun run;
+    Program& program = run.make();
+    program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
+    ASSERT_TRUE(program.start());
+    run.platform.pushAnswer(platform::MessageBoxAnswer::Yes);
+    run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = platform::vk::F4, .alt = true});
+    EXPECT_EQ(run.runPasses(10), 1);
+    EXPECT_NE(run.traceText.find("\tbox\t114\tyes\n"), std::string::npos);
+}
+
+TEST(Program, ClickThatActivatesTheWindowIsSwallowed) {
+    HeadlessRun run;
+    Program& program = run.make();
+    program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
+    ASSERT_TRUE(program.start());
+    run.runPasses(2);
+    auto button = [](InputEvent::Type type, int x) {
+        InputEvent e;
+        e.type = type;
+        e.x = x;
+        e.y = 5;
+        return e;
+    };
+    run.platform.pushEvent({.type = InputEvent::Type::Deactivated});
+    run.platform.pushEvent(button(InputEvent::Type::ButtonDown, 1)); // inactive: ignored
+    run.runPasses(1);
+    run.platform.pushEvent({.type = InputEvent::Type::Activated});
+    run.platform.pushEvent(button(InputEvent::Type::ButtonDown, 2)); // activates only
+    run.platform.pushEvent(button(InputEvent::Type::ButtonUp, 2));
+    run.runPasses(1);
+    run.platform.pushEvent(button(InputEvent::Type::ButtonDown, 3));
+    run.platform.pushEvent(button(InputEvent::Type::ButtonUp, 3));
+    run.runPasses(1);
+    EXPECT_EQ(run.log, (std::vector<std::string>{"mouse 3,5 1", "mouse 3,5 0"}));
+}
+
+TEST(Program, AcceleratorsReachTheScene) {
+    HeadlessRun run;
+    Program& program = run.make();
+    program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
+    ASSERT_TRUE(program.start());
+    run.runPasses(2);
+    auto key = [](int k, bool alt) {
+        InputEvent e;
+        e.type = InputEvent::Type::KeyDown;
+        e.key = k;
+        e.alt = alt;
+        return e;
+    };
+    run.platform.pushEvent(key('A', true));
+    run.platform.pushEvent(key('Q', true));
+    run.platform.pushEvent(key('H', true));
+    run.platform.pushEvent(key(platform::vk::Return, true));
+    run.runPasses(1);
+    EXPECT_EQ(run.log, (std::vector<std::string>{"command auto", "command qsave", "command hideMessage"}));
+    // Alt+Enter switched to full screen and stored it.
+    EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
+    EXPECT_EQ(program.settings().screenMode(), 1);
+    // Deactivation in full screen returns to a window and stores that.
+    run.platform.pushEvent({.type = InputEvent::Type::Deactivated});
+    run.runPasses(1);
+    EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::Window);
+    EXPECT_EQ(program.settings().screenMode(), 0);
+}
+
+TEST(Program, BackspaceHidesAndRestoringShowsAgain) {
+    HeadlessRun run;
+    Program& program = run.make();
+    program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
+    ASSERT_TRUE(program.start());
+    run.runPasses(2);
+    run.platform.pushEvent({.type = InputEvent::Type::KeyUp, .key = platform::vk::Back});
+    run.runPasses(1);
+    EXPECT_TRUE(program.state().hiddenInTray);
+    EXPECT_TRUE(run.platform.minimised());
+    run.platform.pushEvent({.type = InputEvent::Type::Restored});
+    run.runPasses(1);
+    EXPECT_FALSE(program.state().hiddenInTray);
+    EXPECT_TRUE(program.state().visible);
+    EXPECT_TRUE(run.log.empty()); // Backspace never reached the scene
+}
