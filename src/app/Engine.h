@@ -26,6 +26,7 @@ class SoundSystem;
 class NoticeStrip;
 struct AppState;
 class Scene;
+class Overlay;
 
 // Builds the scenes that scenes schedule for one another (the game leaving to
 // the title, the title starting a game), so that no scene needs to know how
@@ -37,6 +38,14 @@ public:
     virtual std::unique_ptr<Scene> makeGame() = 0;
     // The event list of the extras (where a replayed event returns to).
     virtual std::unique_ptr<Scene> makeEventList() = 0;
+    // The extras selection the title's "Memories" opens; none until the
+    // extras exist (the title then stays).
+    virtual std::unique_ptr<Scene> makeExtras() { return nullptr; }
+    // The overlays the title's launchers open: the load screen in its
+    // title-menu form and the configuration screen. None until they exist
+    // (the launcher then returns to a new title menu at once).
+    virtual std::unique_ptr<Overlay> makeTitleLoadOverlay() { return nullptr; }
+    virtual std::unique_ptr<Overlay> makeConfigOverlay() { return nullptr; }
 };
 
 // The program-wide services, built once by the program object at start-up and

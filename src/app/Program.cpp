@@ -1,8 +1,12 @@
 #include "app/Program.h"
 
+#include "app/TitleMenuScene.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
+#include "media/display/DisplayDevice.h"
 #include "media/display/DisplayModeManager.h"
+#include "media/layer/LayerList.h"
+#include "media/surface/Surface.h"
 #include "util/Trace.h"
 
 #include <cstdio>
@@ -22,7 +26,14 @@ constexpr const char* kInstanceName = "brelin quilla bereton for Windows";
 class Program::Factory final : public SceneFactory {
 public:
     explicit Factory(Program& program) : program_(program) {}
-    std::unique_ptr<Scene> makeTitleMenu() override { return nullptr; }
+    std::unique_ptr<Scene> makeTitleMenu() override {
+        std::optional<std::string> phrase;
+        if (program_.keys_) {
+            if (auto p = program_.keys_->phrase(ContentKind::Picture))
+                phrase = std::string(*p);
+        }
+        return std::make_unique<TitleMenuScene>(program_.engine_, std::move(phrase));
+    }
     std::unique_ptr<Scene> makeGame() override { return nullptr; }
     std::unique_ptr<Scene> makeEventList() override { return nullptr; }
 
@@ -102,6 +113,10 @@ bool Program::start() {
     }
     if (!createWindow())
         return false;
+    if (!startGraphics()) {
+        showStringMessage(StringId::DisplayFailed, platform::MessageBoxStyle::Error);
+        return false;
+    }
 
     if (settings_.screenMode() == 1)
         (void)displayModes_->setScreenMode(true);
@@ -169,6 +184,23 @@ bool Program::createWindow() {
     return true;
 }
 
+bool Program::startGraphics() {
+    screen_ = std::make_unique<Surface>();
+    work1_ = std::make_unique<Surface>();
+    work2_ = std::make_unique<Surface>();
+    if (!screen_->Create(kScreenWidth, kScreenHeight, 32) || !work1_->Create(kScreenWidth, kScreenHeight, 32) ||
+        !work2_->Create(kScreenWidth, kScreenHeight, 32))
+        return false;
+    screen_->FillRect({0, 0, kScreenWidth, kScreenHeight}, 0, 255);
+    dirty_ = std::make_unique<DirtyRegion>();
+    layers_ = std::make_unique<LayerList>(dirty_.get());
+    display_ = std::make_unique<DisplayDevice>(platform_, *layers_, *screen_);
+    display_->setTickSource([this] { return clock_.now(); });
+    engine_.layers = layers_.get();
+    engine_.display = display_.get();
+    return true;
+}
+
 void Program::scheduleFirstScene() {
     std::unique_ptr<Scene> first = std::move(firstScene_);
     if (!first && !options_.startScript.empty())
@@ -198,11 +230,16 @@ bool Program::pass() {
         return false;
     if (!scenes_.step())
         return false;
+    if (display_)
+        display_->render(false, true);
     if (!pumpEvents())
         return false;
     window_.updateCursor();
-    if (state_.visible && !state_.moviePlaying && clock_.now() - state_.lastFullRefresh > kFullRefreshTicks)
+    if (state_.visible && !state_.moviePlaying && clock_.now() - state_.lastFullRefresh > kFullRefreshTicks) {
+        if (display_)
+            display_->repaint();
         state_.lastFullRefresh = clock_.now();
+    }
     platform_.sleepMilliseconds(1);
     return true;
 }
@@ -214,6 +251,11 @@ void Program::shutdown() {
     scenes_.shutdown();
     if (started_)
         displayModes_->shutdown();
+    // Scenes are gone, so nothing draws into the layers any more.
+    engine_.display = nullptr;
+    engine_.layers = nullptr;
+    display_.reset();
+    layers_.reset();
     clock_.stop();
     if (started_)
         trace_.event("end");

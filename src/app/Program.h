@@ -20,6 +20,10 @@ namespace quilla {
 
 class KeyTable;
 class DisplayModeManager;
+class DisplayDevice;
+class DirtyRegion;
+class LayerList;
+class Surface;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -73,6 +77,9 @@ public:
     AppState& state() { return state_; }
     WindowHandler& window() { return window_; }
     platform::Platform& platform() { return platform_; }
+    // The composed screen (valid once the entry sequence has run).
+    Surface* screen() { return screen_.get(); }
+    Surface* workSurface(int i) { return i == 0 ? work1_.get() : work2_.get(); }
 
 private:
     class Factory;
@@ -80,6 +87,7 @@ private:
     bool checkSaveDirectory();
     bool openArchives();
     bool createWindow();
+    bool startGraphics();
     void scheduleFirstScene();
     bool pumpEvents();
 
@@ -99,6 +107,13 @@ private:
     std::unique_ptr<KeyTable> keys_;
     std::unique_ptr<ArchiveSlots> archives_;
     std::unique_ptr<DisplayModeManager> displayModes_;
+    // The composed screen and the two work surfaces transitions draw in.
+    std::unique_ptr<Surface> screen_;
+    std::unique_ptr<Surface> work1_;
+    std::unique_ptr<Surface> work2_;
+    std::unique_ptr<DirtyRegion> dirty_;
+    std::unique_ptr<LayerList> layers_;
+    std::unique_ptr<DisplayDevice> display_;
     std::unique_ptr<Scene> firstScene_;
     bool started_ = false;
     bool shutDown_ = false;

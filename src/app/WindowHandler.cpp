@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "app/SystemParams.h"
 #include "app/WindowCommands.h"
+#include "media/display/DisplayDevice.h"
 #include "media/display/DisplayModeManager.h"
 #include "platform/Platform.h"
 #include "util/Trace.h"
@@ -70,6 +71,9 @@ bool WindowHandler::handle(const InputEvent& event) {
     case InputEvent::Type::ButtonUp:
     case InputEvent::Type::DoubleClick:
         routeMouse(event);
+        // Pointer feedback shows at once rather than at the next pass.
+        if (engine_.display && !state.moviePlaying)
+            engine_.display->render(false, true);
         return true;
     case InputEvent::Type::Wheel:
         if (state.active)
@@ -92,6 +96,9 @@ bool WindowHandler::handle(const InputEvent& event) {
             handleKeyUp(event.key);
         return true;
     case InputEvent::Type::Exposed:
+        if (engine_.display && !state.moviePlaying)
+            engine_.display->repaint();
+        return true;
     case InputEvent::Type::TextInput:
         return true;
     }

@@ -1,6 +1,10 @@
 #include "HeadlessRunner.h"
 
+#include "media/picture/PngCodec.h"
+#include "media/surface/Surface.h"
 #include "util/Trace.h"
+
+#include <cstdio>
 
 namespace quilla {
 
@@ -13,6 +17,11 @@ bool HeadlessRunner::beforePass(Program& program) {
         return false;
     while (nextAction_ < actions_.size() && actions_[nextAction_].tick <= now)
         deliver(actions_[nextAction_++], program);
+    if (framesEvery_ != 0 && now % framesEvery_ == 0) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame%08u.png", now);
+        capture(program, framesDir_ + "/" + name);
+    }
     timer_.fire();
     return true;
 }
@@ -94,9 +103,20 @@ void HeadlessRunner::deliver(const InputAction& action, Program& program) {
     case Verb::Deactivate: simple(InputEvent::Type::Deactivated); break;
     case Verb::Close: simple(InputEvent::Type::CloseRequested); break;
     case Verb::Shot:
-        program.engine().trace->error("shot: the screen cannot be captured yet (" + action.text + ")");
+        capture(program, action.text);
         break;
     }
+}
+
+bool HeadlessRunner::capture(Program& program, const std::string& file) {
+    Trace& trace = *program.engine().trace;
+    Surface* screen = program.screen();
+    if (!screen || !SaveAsPng(*screen, file)) {
+        trace.error("shot: cannot write " + file);
+        return false;
+    }
+    trace.event("shot", {file});
+    return true;
 }
 
 } // namespace quilla

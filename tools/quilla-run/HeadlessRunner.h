@@ -20,16 +20,25 @@ public:
                    std::vector<platform::InputAction> actions, std::uint32_t untilTick)
         : platform_(platform), timer_(timer), actions_(std::move(actions)), until_(untilTick) {}
 
+    // Writes a PNG of the composed screen into `dir` every `ticks` ticks.
+    void setFrames(std::string dir, std::uint32_t ticks) {
+        framesDir_ = std::move(dir);
+        framesEvery_ = ticks;
+    }
+
     bool beforePass(Program& program) override;
 
 private:
     void deliver(const platform::InputAction& action, Program& program);
+    bool capture(Program& program, const std::string& file);
 
     platform::HeadlessPlatform& platform_;
     platform::VirtualTimerDevice& timer_;
     std::vector<platform::InputAction> actions_;
     std::size_t nextAction_ = 0;
     std::uint32_t until_;
+    std::string framesDir_;
+    std::uint32_t framesEvery_ = 0;
 };
 
 } // namespace quilla

@@ -30,6 +30,7 @@ void usage(std::FILE* out) {
         "  --trace FILE     write the trace (tab-separated, one event a line)\n"
         "  --script NAME[#LABEL]  start a game directly on that script\n"
         "  --seed N         random seed (default 1)\n"
+        "  --frames DIR --every N  a PNG of the composed screen every N ticks\n"
         "\n"
         "Exit code 0 when the run went through, 1 when the input could not be\n"
         "read, 2 on a usage error.\n",
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     std::string inputFile, traceFile;
     std::uint32_t until = 0;
+    std::string framesDir;
+    std::uint32_t every = 0;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -63,6 +66,10 @@ int main(int argc, char** argv) {
             until = static_cast<std::uint32_t>(std::strtoul(value("--until"), nullptr, 10));
         } else if (arg == "--trace") {
             traceFile = value("--trace");
+        } else if (arg == "--frames") {
+            framesDir = value("--frames");
+        } else if (arg == "--every") {
+            every = static_cast<std::uint32_t>(std::strtoul(value("--every"), nullptr, 10));
         } else if (arg == "--seed") {
             options.randomSeed = static_cast<std::uint32_t>(std::strtoul(value("--seed"), nullptr, 10));
         } else if (arg == "--script") {
@@ -112,6 +119,13 @@ int main(int argc, char** argv) {
     platform::VirtualTimerDevice timer;
     Program program(platform, timer, trace, options);
     HeadlessRunner runner(platform, timer, std::move(actions), until);
+    if (!framesDir.empty()) {
+        if (every == 0) {
+            std::fputs("quilla-run: --frames needs --every N with N > 0\n", stderr);
+            return 2;
+        }
+        runner.setFrames(framesDir, every);
+    }
     program.run(&runner);
     return 0;
 }

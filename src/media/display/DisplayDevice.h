@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <cstdint>
+#include <functional>
+
+namespace quilla {
+
+class LayerList;
+class Surface;
+
+// Moves the changed parts of the composed 800 x 600 screen surface to the
+// window. Every frame the layer list composes its dirty rectangles into the
+// screen surface; the device hands exactly those rectangles (or the whole
+// picture when the region overflowed) to the platform.
+class DisplayDevice {
+public:
+    DisplayDevice(platform::Platform& platform, LayerList& layers, Surface& screen)
+        : platform_(platform), layers_(layers), screen_(screen) {}
+
+    // Composes and, when `present`, shows the dirty parts; `forceFull` marks
+    // the whole screen first. Nothing happens while a transition draws the
+    // screen itself.
+    void render(bool forceFull, bool present);
+    // Shows the whole of `source` (the screen surface when none).
+    void repaint(const Surface* source = nullptr);
+
+    // A running transition presents by itself; rendering waits meanwhile.
+    void setTransitionRunning(bool running) { transitionRunning_ = running; }
+    bool transitionRunning() const { return transitionRunning_; }
+
+    Surface& screen() { return screen_; }
+    // Tick of the last whole-screen presentation (set by the owner's clock).
+    void setTickSource(std::function<std::uint32_t()> ticks) { ticks_ = std::move(ticks); }
+    std::uint32_t lastFullRepaint() const { return lastFullRepaint_; }
+
+private:
+    void presentWhole(const Surface& source);
+
+    platform::Platform& platform_;
+    LayerList& layers_;
+    Surface& screen_;
+    bool transitionRunning_ = false;
+    std::function<std::uint32_t()> ticks_;
+    std::uint32_t lastFullRepaint_ = 0;
+};
+
+} // namespace quilla
