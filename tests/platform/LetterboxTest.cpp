@@ -1,0 +1,64 @@
+#include "platform/Letterbox.h"
+
+#include <gtest/gtest.h>
+
+using namespace quilla::platform;
+
+TEST(Letterbox, FitsThePictureCentredWithItsAspect) {
+    struct Case {
+        int outW, outH;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {800, 600, 0, 0, 800, 600},       // exact
+        {1600, 1200, 0, 0, 1600, 1200},   // doubled
+        {1920, 1080, 240, 0, 1440, 1080}, // bars left and right
+        {800, 800, 0, 100, 800, 600},     // bars above and below
+        {801, 600, 0, 0, 800, 600},       // an odd pixel left over goes right
+        {640, 480, 0, 0, 640, 480},       // smaller than the picture
+        {0, 600, 0, 0, 0, 0},             // minimised
+    };
+    for (const auto& c : cases) {
+        Letterbox box(c.outW, c.outH, 800, 600);
+        EXPECT_EQ(box.x(), c.x) << c.outW << "x" << c.outH;
+        EXPECT_EQ(box.y(), c.y) << c.outW << "x" << c.outH;
+        EXPECT_EQ(box.width(), c.w) << c.outW << "x" << c.outH;
+        EXPECT_EQ(box.height(), c.h) << c.outW << "x" << c.outH;
+    }
+}
+
+TEST(Letterbox, MapsPointsIntoThePictureAndBarsOutsideIt) {
+    Letterbox box(1920, 1080, 800, 600); // scale 1.8, bars 240 wide
+    struct Case {
+        int outX, outY, x, y;
+    };
+    const Case cases[] = {
+        {240, 0, 0, 0},         // top-left of the picture
+        {1679, 1079, 799, 599}, // last pixel
+        {1680, 540, 800, 300},  // first column of the right bar
+        {239, 540, -1, 300},    // last column of the left bar
+        {0, 0, -134, 0},        // far left
+        {960, 540, 400, 300},   // centre
+    };
+    for (const auto& c : cases) {
+        int x = 0, y = 0;
+        box.toPicture(c.outX, c.outY, x, y);
+        EXPECT_EQ(x, c.x) << c.outX << "," << c.outY;
+        EXPECT_EQ(y, c.y) << c.outX << "," << c.outY;
+    }
+}
+
+TEST(Letterbox, OutputPointsMapBackToTheSamePixel) {
+    for (auto [w, h] : {std::pair{800, 600}, {1920, 1080}, {1023, 767}, {500, 900}}) {
+        Letterbox box(w, h, 800, 600);
+        for (auto [px, py] : {std::pair{0, 0}, {799, 599}, {400, 300}, {13, 577}}) {
+            int ox = 0, oy = 0, x = 0, y = 0;
+            box.toOutput(px, py, ox, oy);
+            box.toPicture(ox, oy, x, y);
+            // A shrunk picture merges pixels; the round trip lands on a neighbour.
+            const int slack = box.width() < 800 ? 1 : 0;
+            EXPECT_NEAR(x, px, slack) << w << "x" << h;
+            EXPECT_NEAR(y, py, slack) << w << "x" << h;
+        }
+    }
+}
