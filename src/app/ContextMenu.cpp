@@ -1,6 +1,7 @@
 #include "app/ContextMenu.h"
 
 #include "app/Scene.h"
+#include "app/WindowCommands.h"
 #include "util/ShiftJis.h"
 
 namespace quilla {
@@ -13,10 +14,8 @@ namespace {
 std::string stripMarkers(std::string_view text, int* mnemonicOffset, char* mnemonic) {
     std::string out;
     out.reserve(text.size());
-    if (mnemonicOffset)
-        *mnemonicOffset = -1;
-    if (mnemonic)
-        *mnemonic = 0;
+    if (mnemonicOffset) *mnemonicOffset = -1;
+    if (mnemonic) *mnemonic = 0;
     bool found = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<std::uint8_t>(text[i]);
@@ -29,8 +28,7 @@ std::string stripMarkers(std::string_view text, int* mnemonicOffset, char* mnemo
             out += text[i];
             continue;
         }
-        if (i + 1 >= text.size())
-            break; // a trailing "&" marks nothing
+        if (i + 1 >= text.size()) break; // a trailing "&" marks nothing
         if (text[i + 1] == '&') {
             out += '&';
             ++i;
@@ -39,8 +37,7 @@ std::string stripMarkers(std::string_view text, int* mnemonicOffset, char* mnemo
         // The first marker names the mnemonic; later ones only underline.
         if (!found) {
             found = true;
-            if (mnemonicOffset)
-                *mnemonicOffset = static_cast<int>(out.size());
+            if (mnemonicOffset) *mnemonicOffset = static_cast<int>(out.size());
             const auto next = static_cast<std::uint8_t>(text[i + 1]);
             if (mnemonic && next < 0x80) {
                 char c = static_cast<char>(next);
@@ -51,13 +48,14 @@ std::string stripMarkers(std::string_view text, int* mnemonicOffset, char* mnemo
     return out;
 }
 
-std::string sj(std::string_view utf8) { return sjis::fromUtf8(utf8); }
+std::string sj(std::string_view utf8) {
+    return sjis::fromUtf8(utf8);
+}
 
 } // namespace
 
 char MenuItem::mnemonic() const {
-    if (kind == Kind::Separator)
-        return 0;
+    if (kind == Kind::Separator) return 0;
     char c = 0;
     (void)stripMarkers(text, nullptr, &c);
     return c;
@@ -92,11 +90,9 @@ void MenuList::addSubmenu(std::string sjisText, std::unique_ptr<MenuList> submen
 
 const MenuItem* MenuList::find(int id) const {
     for (const MenuItem& item : items_) {
-        if (item.kind == MenuItem::Kind::Command && item.id == id)
-            return &item;
+        if (item.kind == MenuItem::Kind::Command && item.id == id) return &item;
         if (item.submenu)
-            if (const MenuItem* inner = item.submenu->find(id))
-                return inner;
+            if (const MenuItem* inner = item.submenu->find(id)) return inner;
     }
     return nullptr;
 }
@@ -106,8 +102,7 @@ ContextMenu::ContextMenu()
       ownedGame_(std::make_unique<MenuList>()), help_(ownedHelp_.get()), game_(ownedGame_.get()) {}
 
 void ContextMenu::finish() {
-    if (finished_)
-        return;
+    if (finished_) return;
     finished_ = true;
     // The submenus change owner but not address, so help_ and game_ stay valid.
     main_->addSubmenu(sj("ヘルプ (&H)"), std::move(ownedHelp_));
@@ -118,11 +113,10 @@ ContextMenu buildContextMenu(Scene* scene, OverlayState overlay, WindowedMode wi
     ContextMenu menu;
     MenuList& help = menu.helpMenu();
     help.addItem(command::Help, sj("ヘルプ (&H)"));
-    help.addItem(command::ShowVersion, sj("バージョン情報 (&A)"));
-    help.addItem(command::OpenHomePage, sj("brelinホームページ (&P)"));
-    if (scene)
-        scene->addMenuItems(menu);
-    menu.gameMenu().addItem(command::ExitProgram, sj("プログラム終了 (&X)"));
+    help.addItem(command::VersionDialog, sj("バージョン情報 (&A)"));
+    help.addItem(command::HomePage, sj("brelinホームページ (&P)"));
+    if (scene) scene->addMenuItems(menu);
+    menu.gameMenu().addItem(command::Exit, sj("プログラム終了 (&X)"));
     if (overlay == OverlayState::Closed)
         menu.mainMenu().addItem(command::ToggleScreenMode, sj("画面モード切替 (&F)"),
                                 grayedIf(windowed == WindowedMode::Unavailable));

@@ -10,24 +10,6 @@ namespace quilla {
 
 class Scene;
 
-// Window command ids that the context menu carries.
-namespace command {
-constexpr int ShowVersion = 104;
-constexpr int ExitProgram = 105;
-constexpr int ToggleScreenMode = 32772;
-constexpr int OpenHomePage = 32773;
-constexpr int ReturnToTitle = 32776;
-constexpr int Save = 32778;
-constexpr int QuickSave = 32779;
-constexpr int Load = 32780;
-constexpr int Configure = 32781;
-constexpr int AutoPlay = 32782;
-constexpr int Skip = 32783;
-constexpr int HideMessage = 32784;
-constexpr int RestoreWindow = 32785;
-constexpr int Help = 32787;
-} // namespace command
-
 // How an item is shown. Grayed items are drawn but cannot be chosen.
 enum class MenuFlags : std::uint8_t { None = 0, Grayed = 1, Checked = 2 };
 constexpr MenuFlags operator|(MenuFlags a, MenuFlags b) {
@@ -37,8 +19,12 @@ constexpr bool hasFlag(MenuFlags set, MenuFlags flag) {
     return (static_cast<std::uint8_t>(set) & static_cast<std::uint8_t>(flag)) != 0;
 }
 // Grayed when `condition` holds, else no flag: keeps item lists readable.
-constexpr MenuFlags grayedIf(bool condition) { return condition ? MenuFlags::Grayed : MenuFlags::None; }
-constexpr MenuFlags checkedIf(bool condition) { return condition ? MenuFlags::Checked : MenuFlags::None; }
+constexpr MenuFlags grayedIf(bool condition) {
+    return condition ? MenuFlags::Grayed : MenuFlags::None;
+}
+constexpr MenuFlags checkedIf(bool condition) {
+    return condition ? MenuFlags::Checked : MenuFlags::None;
+}
 
 class MenuList;
 
@@ -47,8 +33,8 @@ struct MenuItem {
     enum class Kind { Command, Separator, Submenu };
 
     Kind kind = Kind::Command;
-    int id = 0;         // the command posted when chosen (commands only)
-    std::string text;   // Shift-JIS; "&" marks the mnemonic letter, "&&" a plain "&"
+    int id = 0;       // the command posted when chosen (commands only)
+    std::string text; // Shift-JIS; "&" marks the mnemonic letter, "&&" a plain "&"
     MenuFlags flags = MenuFlags::None;
     std::unique_ptr<MenuList> submenu; // Submenu only
 
@@ -67,7 +53,7 @@ struct MenuItem {
 
 // An ordered list of items: the main menu or one submenu.
 class MenuList {
-public:
+  public:
     // `sjisText` is Shift-JIS; program texts come from sjis::fromUtf8.
     void addItem(int id, std::string sjisText, MenuFlags flags = MenuFlags::None);
     void addSeparator();
@@ -80,7 +66,7 @@ public:
     // The first item with command `id`, searching submenus too; null if none.
     const MenuItem* find(int id) const;
 
-private:
+  private:
     std::vector<MenuItem> items_;
 };
 
@@ -89,7 +75,7 @@ private:
 // finish() then appends the help and game submenus to the main menu, after
 // which the whole tree hangs from mainMenu().
 class ContextMenu {
-public:
+  public:
     ContextMenu();
     ContextMenu(ContextMenu&&) noexcept = default;
     ContextMenu& operator=(ContextMenu&&) noexcept = default;
@@ -105,7 +91,7 @@ public:
     void finish();
     bool finished() const { return finished_; }
 
-private:
+  private:
     std::unique_ptr<MenuList> main_;
     std::unique_ptr<MenuList> ownedHelp_; // until finish() hands them to main_
     std::unique_ptr<MenuList> ownedGame_;

@@ -25,7 +25,9 @@ constexpr std::uint32_t kHighlightText = 0xFFFFFF;
 constexpr std::uint32_t kGrayedText = 0x8D8D8D;
 
 // Keeps a `size` long span starting at `pos` inside [0, limit).
-int keepInside(int pos, int size, int limit) { return std::max(0, std::min(pos, limit - size)); }
+int keepInside(int pos, int size, int limit) {
+    return std::max(0, std::min(pos, limit - size));
+}
 
 } // namespace
 
@@ -33,16 +35,15 @@ struct PopupMenu::Panel {
     explicit Panel(LayerList* layers) : layer(layers) {}
 
     const MenuList* list = nullptr;
-    Rect rect;               // on the screen
-    std::vector<Rect> rows;  // per item, in panel coordinates
+    Rect rect;              // on the screen
+    std::vector<Rect> rows; // per item, in panel coordinates
     int highlight = -1;
-    int openedFrom = -1;     // the parent's row this submenu hangs from
+    int openedFrom = -1; // the parent's row this submenu hangs from
     PopupLayer layer;
 };
 
 PopupMenu::PopupMenu(ContextMenu menu, int x, int y, PopupDrawing drawing)
     : menu_(std::move(menu)), drawing_(drawing), painter_(drawing.fonts) {
-    menu_.finish();
     // The main menu opens at the point, or to its left and above it when
     // there is no room to the right and below.
     auto panel = layoutPanel(menu_.mainMenu());
@@ -53,7 +54,9 @@ PopupMenu::PopupMenu(ContextMenu menu, int x, int y, PopupDrawing drawing)
     showPanel(std::move(panel), x, y);
 }
 
-PopupMenu::~PopupMenu() { closeFrom(0); }
+PopupMenu::~PopupMenu() {
+    closeFrom(0);
+}
 
 std::unique_ptr<PopupMenu::Panel> PopupMenu::layoutPanel(const MenuList& list) {
     auto panel = std::make_unique<Panel>(drawing_.layers);
@@ -80,8 +83,7 @@ void PopupMenu::showPanel(std::unique_ptr<Panel> panel, int x, int y) {
     x = keepInside(x, width, kScreenWidth);
     y = keepInside(y, height, kScreenHeight);
     panel->rect = Rect{x, y, x + width, y + height};
-    if (panel->layer.create(x, y, width, height))
-        draw(*panel);
+    if (panel->layer.create(x, y, width, height)) draw(*panel);
     panels_.push_back(std::move(panel));
 }
 
@@ -89,19 +91,16 @@ void PopupMenu::openSubmenu(int level, int index, bool highlightFirst) {
     closeFrom(level + 1);
     const Panel& parent = *panels_[static_cast<std::size_t>(level)];
     const MenuItem& item = parent.list->item(index);
-    if (item.kind != MenuItem::Kind::Submenu || !item.enabled() || !item.submenu)
-        return;
+    if (item.kind != MenuItem::Kind::Submenu || !item.enabled() || !item.submenu) return;
     auto child = layoutPanel(*item.submenu);
     child->openedFrom = index;
     // Right of the parent, overlapping its border, with the first row level
     // with the parent's row; to the parent's left when the picture ends first.
     const int width = child->rect.width();
     int x = parent.rect.right - 2;
-    if (x + width > kScreenWidth)
-        x = parent.rect.left - width + 2;
+    if (x + width > kScreenWidth) x = parent.rect.left - width + 2;
     showPanel(std::move(child), x, itemRect(level, index).top - kPadding - 1);
-    if (highlightFirst)
-        moveHighlight(+1);
+    if (highlightFirst) moveHighlight(+1);
 }
 
 void PopupMenu::closeFrom(int level) {
@@ -113,27 +112,26 @@ void PopupMenu::closeFrom(int level) {
 
 void PopupMenu::setHighlight(int level, int index) {
     Panel& panel = *panels_[static_cast<std::size_t>(level)];
-    if (panel.highlight == index)
-        return;
+    if (panel.highlight == index) return;
     panel.highlight = index;
     draw(panel);
 }
 
 void PopupMenu::finish(State state, int command) {
-    if (state_ != State::Open)
-        return;
+    if (state_ != State::Open) return;
     state_ = state;
     chosen_ = command;
     closeFrom(0);
 }
 
-void PopupMenu::cancel() { finish(State::Cancelled, 0); }
+void PopupMenu::cancel() {
+    finish(State::Cancelled, 0);
+}
 
 bool PopupMenu::hit(int x, int y, int& level, int& index) const {
     for (int l = depth() - 1; l >= 0; --l) {
         const Panel& panel = *panels_[static_cast<std::size_t>(l)];
-        if (!panel.rect.contains(x, y))
-            continue;
+        if (!panel.rect.contains(x, y)) continue;
         level = l;
         index = -1;
         for (int i = 0; i < panel.list->size(); ++i) {
@@ -150,13 +148,13 @@ bool PopupMenu::hit(int x, int y, int& level, int& index) const {
 void PopupMenu::activate(int level, int index, bool fromKeyboard) {
     const MenuItem& item = panels_[static_cast<std::size_t>(level)]->list->item(index);
     setHighlight(level, index);
-    if (!item.enabled())
-        return;
+    if (!item.enabled()) return;
     if (item.kind == MenuItem::Kind::Command) {
         finish(State::Chosen, item.id);
         return;
     }
-    const bool alreadyOpen = level + 1 < depth() && panels_[static_cast<std::size_t>(level + 1)]->openedFrom == index;
+    const bool alreadyOpen =
+        level + 1 < depth() && panels_[static_cast<std::size_t>(level + 1)]->openedFrom == index;
     if (!alreadyOpen)
         openSubmenu(level, index, fromKeyboard);
     else if (fromKeyboard && panels_[static_cast<std::size_t>(level + 1)]->highlight < 0)
@@ -164,8 +162,7 @@ void PopupMenu::activate(int level, int index, bool fromKeyboard) {
 }
 
 bool PopupMenu::handle(const InputEvent& event) {
-    if (state_ != State::Open)
-        return false;
+    if (state_ != State::Open) return false;
     switch (event.type) {
     case InputEvent::Type::MouseMove:
         pointerMoved(event.x, event.y);
@@ -217,19 +214,21 @@ void PopupMenu::pointerMoved(int x, int y) {
     if (level + 1 < depth() && panels_[static_cast<std::size_t>(level + 1)]->openedFrom != index)
         closeFrom(level + 1);
     setHighlight(level, index);
-    if (index < 0 || level + 1 < depth())
-        return;
+    if (index < 0 || level + 1 < depth()) return;
     const MenuItem& item = panels_[static_cast<std::size_t>(level)]->list->item(index);
-    if (item.kind == MenuItem::Kind::Submenu && item.enabled())
-        openSubmenu(level, index, false);
+    if (item.kind == MenuItem::Kind::Submenu && item.enabled()) openSubmenu(level, index, false);
 }
 
 void PopupMenu::keyDown(int key) {
     const int level = depth() - 1;
     const Panel& panel = *panels_.back();
     switch (key) {
-    case vk::Up: moveHighlight(-1); break;
-    case vk::Down: moveHighlight(+1); break;
+    case vk::Up:
+        moveHighlight(-1);
+        break;
+    case vk::Down:
+        moveHighlight(+1);
+        break;
     case vk::Home:
         setHighlight(level, -1);
         moveHighlight(+1);
@@ -239,14 +238,15 @@ void PopupMenu::keyDown(int key) {
         moveHighlight(-1);
         break;
     case vk::Right:
-        if (panel.highlight >= 0 && panel.list->item(panel.highlight).kind == MenuItem::Kind::Submenu)
+        if (panel.highlight >= 0 &&
+            panel.list->item(panel.highlight).kind == MenuItem::Kind::Submenu)
             activate(level, panel.highlight, true);
         break;
     case vk::Left:
-        if (level > 0)
-            closeFrom(level);
+        if (level > 0) closeFrom(level);
         break;
-    default: break;
+    default:
+        break;
     }
 }
 
@@ -254,8 +254,7 @@ void PopupMenu::keyUp(int key) {
     const int level = depth() - 1;
     const Panel& panel = *panels_.back();
     if (key == vk::Return) {
-        if (panel.highlight >= 0)
-            activate(level, panel.highlight, true);
+        if (panel.highlight >= 0) activate(level, panel.highlight, true);
     } else if (key == vk::Escape) {
         if (level > 0)
             closeFrom(level);
@@ -287,10 +286,8 @@ void PopupMenu::mnemonic(char letter) {
     const Panel& panel = *panels_.back();
     std::vector<int> matches;
     for (int i = 0; i < panel.list->size(); ++i)
-        if (panel.list->item(i).mnemonic() == letter)
-            matches.push_back(i);
-    if (matches.empty())
-        return;
+        if (panel.list->item(i).mnemonic() == letter) matches.push_back(i);
+    if (matches.empty()) return;
     if (matches.size() == 1) {
         activate(level, matches.front(), true);
         return;
@@ -301,25 +298,21 @@ void PopupMenu::mnemonic(char letter) {
 }
 
 Rect PopupMenu::panelRect(int level) const {
-    if (level < 0 || level >= depth())
-        return {};
+    if (level < 0 || level >= depth()) return {};
     return panels_[static_cast<std::size_t>(level)]->rect;
 }
 
 Rect PopupMenu::itemRect(int level, int index) const {
-    if (level < 0 || level >= depth())
-        return {};
+    if (level < 0 || level >= depth()) return {};
     const Panel& panel = *panels_[static_cast<std::size_t>(level)];
-    if (index < 0 || index >= static_cast<int>(panel.rows.size()))
-        return {};
+    if (index < 0 || index >= static_cast<int>(panel.rows.size())) return {};
     const Rect& row = panel.rows[static_cast<std::size_t>(index)];
     return Rect{panel.rect.left + row.left, panel.rect.top + row.top, panel.rect.left + row.right,
                 panel.rect.top + row.bottom};
 }
 
 int PopupMenu::highlighted(int level) const {
-    if (level < 0 || level >= depth())
-        return -1;
+    if (level < 0 || level >= depth()) return -1;
     return panels_[static_cast<std::size_t>(level)]->highlight;
 }
 
@@ -328,15 +321,13 @@ const MenuList& PopupMenu::panelList(int level) const {
 }
 
 const Surface* PopupMenu::panelSurface(int level) const {
-    if (level < 0 || level >= depth())
-        return nullptr;
+    if (level < 0 || level >= depth()) return nullptr;
     return panels_[static_cast<std::size_t>(level)]->layer.surface();
 }
 
 void PopupMenu::draw(Panel& panel) {
     Surface* surface = panel.layer.surface();
-    if (!surface)
-        return;
+    if (!surface) return;
     const int width = panel.rect.width();
     PopupPainter::frame(*surface, Rect{0, 0, width, panel.rect.height()}, kPanelFill, kPanelBorder);
     for (int i = 0; i < panel.list->size(); ++i) {
@@ -344,19 +335,20 @@ void PopupMenu::draw(Panel& panel) {
         const Rect& row = panel.rows[static_cast<std::size_t>(i)];
         const int middle = (row.top + row.bottom) / 2;
         if (item.kind == MenuItem::Kind::Separator) {
-            surface->FillClipped(Rect{row.left + 4, middle, row.right - 4, middle + 1}, kSeparator, 255);
+            surface->FillClipped(Rect{row.left + 4, middle, row.right - 4, middle + 1}, kSeparator,
+                                 255);
             continue;
         }
         const bool lit = panel.highlight == i;
-        if (lit)
-            surface->FillClipped(row, item.grayed() ? kGrayedHighlight : kHighlight, 255);
+        if (lit) surface->FillClipped(row, item.grayed() ? kGrayedHighlight : kHighlight, 255);
         const std::uint32_t ink = item.grayed() ? kGrayedText : lit ? kHighlightText : kText;
         if (item.checked())
             PopupPainter::checkMark(*surface, row.left + kCheckColumn / 2, middle, ink);
         int underline = -1;
         const std::string text = item.displayText(&underline);
-        painter_.drawText(*surface, row.left + kCheckColumn, row.top + (kRowHeight - PopupPainter::kFontHeight) / 2,
-                          text, ink, underline);
+        painter_.drawText(*surface, row.left + kCheckColumn,
+                          row.top + (kRowHeight - PopupPainter::kFontHeight) / 2, text, ink,
+                          underline);
         if (item.kind == MenuItem::Kind::Submenu)
             PopupPainter::rightArrow(*surface, row.right - kArrowColumn / 2, middle, ink);
     }

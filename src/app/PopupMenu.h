@@ -26,7 +26,7 @@ namespace quilla {
 // key press (so it repeats); choosing and closing act on the release, so
 // that no stray release reaches the scene after the menu has gone.
 class PopupMenu {
-public:
+  public:
     enum class State { Open, Chosen, Cancelled };
 
     // Spacing of the panels, in pixels.
@@ -37,8 +37,8 @@ public:
     static constexpr int kArrowColumn = 28;
     static constexpr int kMinWidth = 120;
 
-    // Opens `menu` (finished) with its top-left corner at (x, y), moved as
-    // needed to stay inside the 800 x 600 picture.
+    // Opens the main menu of `menu` (as buildContextMenu finished it) with its top-left corner at
+    // (x, y), moved as needed to stay inside the 800 x 600 picture.
     PopupMenu(ContextMenu menu, int x, int y, PopupDrawing drawing);
     ~PopupMenu();
     PopupMenu(const PopupMenu&) = delete;
@@ -68,7 +68,7 @@ public:
     // The drawn picture of panel `level` (null when it could not be made).
     const Surface* panelSurface(int level) const;
 
-private:
+  private:
     struct Panel;
 
     std::unique_ptr<Panel> layoutPanel(const MenuList& list);

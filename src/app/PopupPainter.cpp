@@ -14,8 +14,7 @@ namespace {
 
 // Calls `visit(code, byteOffset)` for every character of Shift-JIS text; a
 // lone lead byte at the end counts as a one-byte character.
-template <typename Visit>
-void forEachChar(std::string_view text, Visit visit) {
+template <typename Visit> void forEachChar(std::string_view text, Visit visit) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto lead = static_cast<std::uint8_t>(text[i]);
         if (sjis::isLeadByte(lead) && i + 1 < text.size()) {
@@ -29,8 +28,7 @@ void forEachChar(std::string_view text, Visit visit) {
 
 // d + (((s - d) x w) >> 8) per channel, leaving the pixel opaque.
 void blendPixel(Surface& surface, int x, int y, std::uint32_t colour, int weight) {
-    if (x < 0 || y < 0 || x >= surface.width() || y >= surface.height() || weight <= 0)
-        return;
+    if (x < 0 || y < 0 || x >= surface.width() || y >= surface.height() || weight <= 0) return;
     std::uint32_t& pixel = surface.row32(y)[x];
     const std::uint32_t source = swapRedBlue(colour);
     std::uint32_t out = 0xFF000000u;
@@ -91,8 +89,7 @@ int PopupPainter::textWidth(std::string_view sjis) {
 
 void PopupPainter::drawText(Surface& surface, int x, int top, std::string_view sjis,
                             std::uint32_t colour, int underlineOffset) {
-    if (!surface.is32())
-        return;
+    if (!surface.is32()) return;
     const bool usable = fontUsable();
     const int ascent = usable ? font_->textMetrics().ascent : kFontHeight - 3;
     const int baseline = top + ascent;
@@ -107,21 +104,26 @@ void PopupPainter::drawText(Surface& surface, int x, int top, std::string_view s
                 const int left = pen + m.originX;
                 const int glyphTop = baseline - m.originY;
                 for (int row = 0; row < m.blackBoxHeight; ++row) {
-                    const std::uint8_t* coverage = bits + static_cast<std::ptrdiff_t>(row) * m.pitch;
+                    const std::uint8_t* coverage =
+                        bits + static_cast<std::ptrdiff_t>(row) * m.pitch;
                     for (int column = 0; column < m.blackBoxWidth; ++column)
-                        blendPixel(surface, left + column, glyphTop + row, colour, coverage[column]);
+                        blendPixel(surface, left + column, glyphTop + row, colour,
+                                   coverage[column]);
                 }
             }
         }
         if (static_cast<int>(offset) == underlineOffset)
-            surface.FillClipped(Rect{pen, baseline + 2, pen + std::max(advance, 1), baseline + 3}, colour, 255);
+            surface.FillClipped(Rect{pen, baseline + 2, pen + std::max(advance, 1), baseline + 3},
+                                colour, 255);
         pen += advance;
     });
 }
 
-void PopupPainter::frame(Surface& surface, const Rect& rect, std::uint32_t fill, std::uint32_t border) {
+void PopupPainter::frame(Surface& surface, const Rect& rect, std::uint32_t fill,
+                         std::uint32_t border) {
     surface.FillClipped(rect, border, 255);
-    surface.FillClipped(Rect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, fill, 255);
+    surface.FillClipped(Rect{rect.left + 1, rect.top + 1, rect.right - 1, rect.bottom - 1}, fill,
+                        255);
 }
 
 void PopupPainter::checkMark(Surface& surface, int cx, int cy, std::uint32_t colour) {
@@ -134,13 +136,14 @@ void PopupPainter::rightArrow(Surface& surface, int cx, int cy, std::uint32_t co
         surface.FillClipped(Rect{cx - 2 + i, cy - 3 + i, cx - 1 + i, cy + 4 - i}, colour, 255);
 }
 
-PopupLayer::~PopupLayer() { remove(); }
+PopupLayer::~PopupLayer() {
+    remove();
+}
 
 bool PopupLayer::create(int x, int y, int width, int height) {
     remove();
     auto surface = std::make_unique<Surface>();
-    if (!surface->Create(width, height, 32))
-        return false;
+    if (!surface->Create(width, height, 32)) return false;
     layer_ = std::make_unique<Layer>();
     layer_->setOwnedSurface(std::move(surface));
     if (layers_ && layers_->Add(*layer_)) {
@@ -153,19 +156,20 @@ bool PopupLayer::create(int x, int y, int width, int height) {
     return true;
 }
 
-Surface* PopupLayer::surface() { return layer_ ? layer_->ownedSurface() : nullptr; }
-const Surface* PopupLayer::surface() const { return layer_ ? layer_->ownedSurface() : nullptr; }
+Surface* PopupLayer::surface() {
+    return layer_ ? layer_->ownedSurface() : nullptr;
+}
+const Surface* PopupLayer::surface() const {
+    return layer_ ? layer_->ownedSurface() : nullptr;
+}
 
 void PopupLayer::changed() {
-    if (layer_ && layers_)
-        layers_->Invalidate(*layer_);
+    if (layer_ && layers_) layers_->Invalidate(*layer_);
 }
 
 void PopupLayer::remove() {
-    if (!layer_)
-        return;
-    if (layers_)
-        layers_->Remove(*layer_);
+    if (!layer_) return;
+    if (layers_) layers_->Remove(*layer_);
     layer_.reset();
 }
 

@@ -30,7 +30,7 @@ constexpr int kPopupZ = 999000;
 // Plain-looking drawing for the popups: Shift-JIS text through a GlyphFont,
 // frames, a check mark and a submenu arrow. Colours are 0x00BBGGRR.
 class PopupPainter {
-public:
+  public:
     static constexpr int kFontHeight = 16;
 
     explicit PopupPainter(font::FontLibrary* fonts);
@@ -54,7 +54,7 @@ public:
     // A small triangle pointing right, centred on (cx, cy).
     static void rightArrow(Surface& surface, int cx, int cy, std::uint32_t colour);
 
-private:
+  private:
     bool fontUsable();
 
     std::unique_ptr<font::GlyphFont> font_;
@@ -66,7 +66,7 @@ private:
 // moved, redrawn and removed with the screen kept in step. Without a layer
 // list the surface is still kept (and can be inspected), just never shown.
 class PopupLayer {
-public:
+  public:
     explicit PopupLayer(LayerList* layers) : layers_(layers) {}
     ~PopupLayer();
     PopupLayer(const PopupLayer&) = delete;
@@ -83,7 +83,7 @@ public:
     // Takes the picture off the screen.
     void remove();
 
-private:
+  private:
     LayerList* layers_;
     std::unique_ptr<Layer> layer_;
 };

@@ -14,7 +14,7 @@ namespace quilla {
 // line and an OK button, centred on the picture. Enter, Space or Esc
 // (released), or a click released on OK, closes it.
 class VersionDialog {
-public:
+  public:
     static constexpr int kWidth = 340;
     static constexpr int kHeight = 150;
     static constexpr int kButtonWidth = 88;
@@ -38,7 +38,7 @@ public:
     Rect buttonRect() const; // on the screen
     const Surface* surface() const;
 
-private:
+  private:
     void draw();
 
     PopupPainter painter_;
