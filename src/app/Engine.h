@@ -10,6 +10,9 @@ namespace platform {
 class Platform;
 class AudioOutput;
 } // namespace platform
+namespace font {
+class FontLibrary;
+} // namespace font
 
 class GameClock;
 class SystemParams;
@@ -17,6 +20,7 @@ class Trace;
 class Random;
 class SceneManager;
 class ArchiveSlots;
+class KeyTable;
 class VariableStore;
 class SeenPictureRegistry;
 class LayerList;
@@ -63,6 +67,8 @@ struct Engine {
     SceneFactory* scenesFactory = nullptr;
 
     ArchiveSlots* archives = nullptr;
+    const KeyTable* keys = nullptr;
+    font::FontLibrary* fonts = nullptr;
     VariableStore* systemVariables = nullptr;
     VariableStore* gameVariables = nullptr;
     SeenPictureRegistry* seenPictures = nullptr;

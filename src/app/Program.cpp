@@ -3,7 +3,12 @@
 #include "app/TitleMenuScene.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
+#include "diag/EnvironmentReport.h"
+#include "diag/LinuxSystemQuery.h"
+#include "diag/ReportDrawing.h"
 #include "media/display/DisplayDevice.h"
+#include "media/font/FontLibrary.h"
+#include "media/picture/PictureLoader.h"
 #include "media/display/DisplayModeManager.h"
 #include "media/layer/LayerList.h"
 #include "media/surface/Surface.h"
@@ -22,17 +27,27 @@ constexpr std::uint32_t kFullRefreshTicks = 200;
 constexpr const char* kInstanceName = "brelin quilla bereton for Windows";
 } // namespace
 
+// What the environment report's drawing timings use of the display.
+class ReportDisplay final : public diag::ReportDrawing {
+public:
+    ReportDisplay(DisplayDevice& display, PictureLoader& loader) : display_(display), loader_(loader) {}
+    Surface* backBuffer() override { return &display_.screen(); }
+    void presentFrame() override { display_.render(true, true); }
+    bool loadPicture(Surface& into, std::string_view name, diag::ReportPicture kind) override {
+        return diag::loadReportPicture(loader_, into, name, kind);
+    }
+
+private:
+    DisplayDevice& display_;
+    PictureLoader& loader_;
+};
+
 // Builds the scenes that scenes hand over to one another.
 class Program::Factory final : public SceneFactory {
 public:
     explicit Factory(Program& program) : program_(program) {}
     std::unique_ptr<Scene> makeTitleMenu() override {
-        std::optional<std::string> phrase;
-        if (program_.keys_) {
-            if (auto p = program_.keys_->phrase(ContentKind::Picture))
-                phrase = std::string(*p);
-        }
-        return std::make_unique<TitleMenuScene>(program_.engine_, std::move(phrase));
+        return std::make_unique<TitleMenuScene>(program_.engine_);
     }
     std::unique_ptr<Scene> makeGame() override { return nullptr; }
     std::unique_ptr<Scene> makeEventList() override { return nullptr; }
@@ -118,6 +133,8 @@ bool Program::start() {
         return false;
     }
 
+    if (!platform_.keyHeld(platform::vk::Shift))
+        writeReport();
     if (settings_.screenMode() == 1)
         (void)displayModes_->setScreenMode(true);
     scheduleFirstScene();
@@ -151,6 +168,7 @@ bool Program::openArchives() {
         return false;
     }
     keys_ = std::make_unique<KeyTable>(std::move(*keys));
+    engine_.keys = keys_.get();
     archives_ = std::make_unique<ArchiveSlots>(*keys_);
     if (!archives_->openAll(options_.gameDirectory)) {
         int slot = archives_->failedSlot();
@@ -198,7 +216,32 @@ bool Program::startGraphics() {
     display_->setTickSource([this] { return clock_.now(); });
     engine_.layers = layers_.get();
     engine_.display = display_.get();
+    fonts_ = std::make_unique<font::FontLibrary>();
+    engine_.fonts = fonts_.get();
     return true;
+}
+
+void Program::writeReport() {
+    diag::LinuxSystemQuery query;
+    auto convert = [](const std::vector<std::pair<std::string, std::string>>& list) {
+        std::vector<diag::DeviceEntry> out;
+        for (const auto& [description, driver] : list)
+            out.push_back({description, driver});
+        return out;
+    };
+    query.setVideoDevices(convert(platform_.videoDevices()));
+    query.setSoundDevices(convert(platform_.soundDevices()));
+    std::optional<std::string> phrase;
+    if (auto p = keys_->phrase(ContentKind::Picture))
+        phrase = std::string(*p);
+    PictureLoader loader(archives_.get(), phrase);
+    ReportDisplay drawing(*display_, loader);
+    diag::EnvironmentReport report(options_.saveDirectory, query, &drawing);
+    auto outcome = report.write(diag::reportHeaderText(), diag::ShiftKey::Up);
+    if (outcome == diag::ReportOutcome::WriteFailed)
+        trace_.error("the environment report could not be written");
+    // The timings drew into the screen: show the real picture again.
+    layers_->MarkAllDirty();
 }
 
 void Program::scheduleFirstScene() {
@@ -228,7 +271,9 @@ bool Program::pass() {
         return false;
     if (state_.quitRequested && window_.requestClose())
         return false;
-    if (!scenes_.step())
+    // An open popup stands the scenes still, as the platform's modal menu
+    // loop would.
+    if (!window_.modalOpen() && !scenes_.step())
         return false;
     if (display_)
         display_->render(false, true);

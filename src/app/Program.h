@@ -19,6 +19,9 @@
 namespace quilla {
 
 class KeyTable;
+namespace font {
+class FontLibrary;
+}
 class DisplayModeManager;
 class DisplayDevice;
 class DirtyRegion;
@@ -88,6 +91,7 @@ private:
     bool openArchives();
     bool createWindow();
     bool startGraphics();
+    void writeReport();
     void scheduleFirstScene();
     bool pumpEvents();
 
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<DirtyRegion> dirty_;
     std::unique_ptr<LayerList> layers_;
     std::unique_ptr<DisplayDevice> display_;
+    std::unique_ptr<font::FontLibrary> fonts_;
     std::unique_ptr<Scene> firstScene_;
     bool started_ = false;
     bool shutDown_ = false;

@@ -1,6 +1,9 @@
 #include "app/WindowHandler.h"
 
 #include "app/AppState.h"
+#include "app/ContextMenu.h"
+#include "app/PopupMenu.h"
+#include "app/VersionDialog.h"
 #include "app/Engine.h"
 #include "app/GameClock.h"
 #include "app/SceneManager.h"
@@ -21,9 +24,53 @@ namespace {
 constexpr std::uint32_t kCursorHideTicks = 300;
 }
 
+WindowHandler::WindowHandler(Engine& engine) : engine_(engine) {}
+
+WindowHandler::~WindowHandler() = default;
+
+bool WindowHandler::handleModal(const InputEvent& event) {
+    if (event.type == InputEvent::Type::CloseRequested || event.type == InputEvent::Type::Quit) {
+        popup_.reset();
+        dialog_.reset();
+        return false;
+    }
+    if (dialog_) {
+        dialog_->handle(event);
+        if (!dialog_->open())
+            dialog_.reset();
+        return true;
+    }
+    popup_->handle(event);
+    if (popup_->open())
+        return true;
+    const int chosen = popup_->state() == PopupMenu::State::Chosen ? popup_->chosenCommand() : 0;
+    popup_.reset();
+    if (engine_.trace)
+        engine_.trace->event("menu", {chosen ? std::to_string(chosen) : "cancel"});
+    if (chosen)
+        runCommand(chosen, true);
+    return true;
+}
+
+void WindowHandler::openContextMenu(int x, int y) {
+    restartCursorCountdown();
+    updateCursor();
+    SceneManager& scenes = *engine_.scenes;
+    if (scenes.routeRightButton() || modalOpen())
+        return;
+    auto menu = buildContextMenu(scenes.current(), scenes.overlay() ? OverlayState::Open : OverlayState::Closed,
+                                 engine_.state->windowedUnavailable ? WindowedMode::Unavailable
+                                                                    : WindowedMode::Available);
+    popup_ = std::make_unique<PopupMenu>(std::move(menu), x, y, PopupDrawing{engine_.layers, engine_.fonts});
+    if (engine_.trace)
+        engine_.trace->event("menu", {"open"});
+}
+
 bool WindowHandler::handle(const InputEvent& event) {
     AppState& state = *engine_.state;
     SceneManager& scenes = *engine_.scenes;
+    if (modalOpen() && handleModal(event))
+        return !closed_;
     switch (event.type) {
     case InputEvent::Type::Quit:
         closed_ = true;
@@ -139,7 +186,7 @@ void WindowHandler::routeMouse(const InputEvent& event) {
         break;
     case platform::MouseButton::Right:
         if (event.type == InputEvent::Type::ButtonUp)
-            (void)scenes.routeRightButton(); // the context menu comes when nothing consumed it
+            openContextMenu(event.x, event.y);
         break;
     case platform::MouseButton::Middle:
         if (event.type == InputEvent::Type::ButtonUp)
@@ -150,8 +197,15 @@ void WindowHandler::routeMouse(const InputEvent& event) {
 
 void WindowHandler::handleKeyUp(int key) {
     SceneManager& scenes = *engine_.scenes;
-    if (key == vk::Apps)
-        return; // the context menu is opened by the caller's menu handling
+    if (key == vk::Apps) {
+        int x = 400, y = 300;
+        if (!engine_.platform->cursorPosition(x, y)) {
+            x = 400;
+            y = 300;
+        }
+        openContextMenu(x, y);
+        return;
+    }
     if (scenes.overlay() && scenes.overlay()->onKeyUp(key))
         return;
     if (key == vk::Back && !engine_.state->hiddenInTray) {
@@ -178,6 +232,11 @@ void WindowHandler::runCommand(int id, bool fromMenu) {
     if (engine_.trace)
         engine_.trace->event("command", {std::to_string(id)});
     switch (id) {
+    case command::VersionDialog:
+        if (!modalOpen())
+            dialog_ = std::make_unique<VersionDialog>(state.title, VersionDialog::kVersionLine,
+                                                      PopupDrawing{engine_.layers, engine_.fonts});
+        break;
     case command::Exit:
         state.exiting = true;
         requestClose();

@@ -3,17 +3,21 @@
 #include "platform/Events.h"
 
 #include <functional>
+#include <memory>
 
 namespace quilla {
 
 struct Engine;
+class PopupMenu;
+class VersionDialog;
 
 // What the program's window does with the platform's events: routes pointer,
 // wheel and keys to the overlay and the scenes, keeps the activation state,
 // asks before closing and hides the cursor in full screen after a pause.
 class WindowHandler {
 public:
-    explicit WindowHandler(Engine& engine) : engine_(engine) {}
+    explicit WindowHandler(Engine& engine);
+    ~WindowHandler();
 
     // Handles one event. False when the program must end now (the window was
     // closed or the platform quit).
@@ -27,6 +31,12 @@ public:
     // requested. True when the window was closed.
     bool requestClose();
     bool closed() const { return closed_; }
+
+    // The context menu at a point of the picture (right button or Apps key).
+    void openContextMenu(int x, int y);
+    // A popup (context menu or version dialog) is open: it takes every event
+    // and the scenes stand still, as under the platform's modal menu loop.
+    bool modalOpen() const { return popup_ != nullptr || dialog_ != nullptr; }
 
     // Carries out a window command (menu item or accelerator).
     void runCommand(int id, bool fromMenu = false);
@@ -47,6 +57,8 @@ private:
     void restartCursorCountdown();
     void handleKeyUp(int key);
     void toggleScreenMode();
+    // Gives the event to an open popup. True when the popup took it.
+    bool handleModal(const platform::InputEvent& event);
     void routeMouse(const platform::InputEvent& event);
 
     Engine& engine_;
@@ -55,6 +67,8 @@ private:
     bool activatedThisPump_ = false;
     bool swallowingClick_ = false; // the click that activated the window
     std::function<void(bool)> onSilence_;
+    std::unique_ptr<PopupMenu> popup_;
+    std::unique_ptr<VersionDialog> dialog_;
 };
 
 } // namespace quilla

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quilla::platform {
@@ -54,6 +55,10 @@ public:
     // there is none.
     virtual bool openUrl(const std::string& url) = 0;
     virtual DesktopInfo desktop() = 0;
+    // The drawing and sound devices with their drivers, for the environment
+    // report: (description, driver) pairs, UTF-8.
+    virtual std::vector<std::pair<std::string, std::string>> videoDevices() = 0;
+    virtual std::vector<std::pair<std::string, std::string>> soundDevices() = 0;
     // Sleeps the main thread (the headless backend does not sleep).
     virtual void sleepMilliseconds(int ms) = 0;
 

@@ -1,4 +1,5 @@
 #include "app/Program.h"
+#include "app/WindowCommands.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "media/archive/PazWriter.h"
@@ -254,4 +255,72 @@ TEST(Program, BackspaceHidesAndRestoringShowsAgain) {
     EXPECT_FALSE(program.state().hiddenInTray);
     EXPECT_TRUE(program.state().visible);
     EXPECT_TRUE(run.log.empty()); // Backspace never reached the scene
+}
+
+TEST(Program, ContextMenuStandsTheSceneStillAndRunsTheChosenCommand) {
+    HeadlessRun run;
+    Program& program = run.make();
+    program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
+    ASSERT_TRUE(program.start());
+    run.runPasses(2);
+    auto press = [&](InputEvent::Type type, platform::MouseButton button) {
+        InputEvent e;
+        e.type = type;
+        e.button = button;
+        e.x = 100;
+        e.y = 100;
+        run.platform.pushEvent(e);
+    };
+    press(InputEvent::Type::ButtonDown, platform::MouseButton::Right);
+    press(InputEvent::Type::ButtonUp, platform::MouseButton::Right);
+    run.runPasses(1);
+    EXPECT_TRUE(program.window().modalOpen());
+    EXPECT_NE(run.traceText.find("\tmenu\topen\n"), std::string::npos);
+    // Esc closes the menu; nothing runs.
+    run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = platform::vk::Escape});
+    run.platform.pushEvent({.type = InputEvent::Type::KeyUp, .key = platform::vk::Escape});
+    run.runPasses(1);
+    EXPECT_FALSE(program.window().modalOpen());
+    EXPECT_NE(run.traceText.find("\tmenu\tcancel\n"), std::string::npos);
+    // The screen-mode item by its mnemonic: Alt-less "F" inside the menu.
+    press(InputEvent::Type::ButtonDown, platform::MouseButton::Right);
+    press(InputEvent::Type::ButtonUp, platform::MouseButton::Right);
+    run.runPasses(1);
+    run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = 'F'});
+    run.platform.pushEvent({.type = InputEvent::Type::KeyUp, .key = 'F'});
+    run.runPasses(1);
+    EXPECT_NE(run.traceText.find("\tmenu\t32772\n"), std::string::npos) << run.traceText;
+    EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
+    EXPECT_TRUE(run.log.empty()); // no key reached the scene while the menu was open
+}
+
+TEST(Program, VersionDialogOpensAndClosesWithEnter) {
+    HeadlessRun run;
+    Program& program = run.make();
+    program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
+    ASSERT_TRUE(program.start());
+    program.window().runCommand(command::VersionDialog, true);
+    EXPECT_TRUE(program.window().modalOpen());
+    run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = platform::vk::Return});
+    run.platform.pushEvent({.type = InputEvent::Type::KeyUp, .key = platform::vk::Return});
+    run.runPasses(1);
+    EXPECT_FALSE(program.window().modalOpen());
+}
+
+TEST(Program, WritesTheEnvironmentReportOnceAndNotWithShiftHeld) {
+    {
+        HeadlessRun run;
+        run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = platform::vk::Shift});
+        InputEvent e;
+        ASSERT_TRUE(run.platform.pollEvent(e)); // Shift is now held
+        Program& program = run.make();
+        ASSERT_TRUE(program.start());
+        EXPECT_FALSE(std::filesystem::exists(run.dir / "save" / "report.txt"));
+    }
+    HeadlessRun run;
+    Program& program = run.make();
+    ASSERT_TRUE(program.start());
+    std::string report = test::readFile(run.dir / "save" / "report.txt");
+    EXPECT_FALSE(report.empty());
+    EXPECT_NE(report.find("headless"), std::string::npos);
 }

@@ -53,6 +53,12 @@ public:
         return true;
     }
     DesktopInfo desktop() override { return desktop_; }
+    std::vector<std::pair<std::string, std::string>> videoDevices() override {
+        return {{"headless screen", "headless"}};
+    }
+    std::vector<std::pair<std::string, std::string>> soundDevices() override {
+        return {{"headless mixer", "headless"}};
+    }
     void sleepMilliseconds(int) override {}
 
     [[nodiscard]] bool createWindow(const std::string& title, int width, int height) override;

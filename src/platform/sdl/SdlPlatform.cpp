@@ -26,6 +26,8 @@ class SdlPlatform final : public Platform {
                                     MessageBoxStyle style) override;
     bool openUrl(const std::string& url) override;
     DesktopInfo desktop() override;
+    std::vector<std::pair<std::string, std::string>> videoDevices() override;
+    std::vector<std::pair<std::string, std::string>> soundDevices() override;
     void sleepMilliseconds(int ms) override {
         if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
     }
@@ -152,6 +154,28 @@ int SdlPlatform::displayIndex() const {
         if (index >= 0) return index;
     }
     return 0;
+}
+
+std::vector<std::pair<std::string, std::string>> SdlPlatform::videoDevices() {
+    std::vector<std::pair<std::string, std::string>> out;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const int count = SDL_GetNumVideoDisplays();
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetDisplayName(i);
+        out.emplace_back(name ? name : "display", driver ? driver : "");
+    }
+    return out;
+}
+
+std::vector<std::pair<std::string, std::string>> SdlPlatform::soundDevices() {
+    std::vector<std::pair<std::string, std::string>> out;
+    const char* driver = SDL_GetCurrentAudioDriver();
+    const int count = SDL_GetNumAudioDevices(0);
+    for (int i = 0; i < count; ++i) {
+        const char* name = SDL_GetAudioDeviceName(i, 0);
+        out.emplace_back(name ? name : "audio device", driver ? driver : "");
+    }
+    return out;
 }
 
 DesktopInfo SdlPlatform::desktop() {
