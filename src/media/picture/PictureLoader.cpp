@@ -1,0 +1,83 @@
+#include "media/picture/PictureLoader.h"
+
+#include "media/archive/ArchiveSlots.h"
+#include "media/archive/ContentKeystream.h"
+
+#include <cstdio>
+#include <memory>
+
+namespace quilla {
+
+namespace {
+
+std::int64_t readThroughKeystream(void* context, void* buffer, std::size_t count) {
+    return static_cast<KeystreamReader*>(context)->Read(buffer, count);
+}
+
+std::int64_t readFile(void* context, void* buffer, std::size_t count) {
+    return std::int64_t(std::fread(buffer, 1, count, static_cast<std::FILE*>(context)));
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+} // namespace
+
+PictureLoader::PictureLoader(ArchiveSlots* slots, std::optional<std::string> phrase)
+    : slots_(slots), phrase_(std::move(phrase)) {}
+
+void PictureLoader::MakeBlank(Surface& surface) {
+    // Create keeps the old pixels of a same-sized surface, hence the clear.
+    if (surface.Create(kBlankWidth, kBlankHeight, 32)) surface.Clear();
+}
+
+bool PictureLoader::LoadFromSlot(Surface& surface, int slot, std::string_view name,
+                                 AlphaMode alpha) {
+    bool ok = false;
+    if (slots_ && slot >= 0 && slot < kArchiveSlotCount) {
+        PazArchive& archive = slots_->slot(slot);
+        if (archive.OpenEntry(name)) {
+            ok = LoadFromSource(surface, archive, alpha);
+            archive.CloseEntry();
+        } else {
+            MakeBlank(surface);
+        }
+    } else {
+        MakeBlank(surface);
+    }
+    surface.setSlot(slot);
+    surface.setName(ok ? std::string(name) : std::string());
+    return ok;
+}
+
+bool PictureLoader::LoadFromSource(Surface& surface, ResourceSource& source, AlphaMode alpha) {
+    std::optional<std::string_view> phrase;
+    if (phrase_) phrase = *phrase_;
+    // The keystream covers every byte read, the signature included; its key
+    // and state are wiped when the reader goes away at the end of the decode.
+    KeystreamReader reader(source, phrase);
+    return DecodePng(surface, readThroughKeystream, &reader, alpha);
+}
+
+bool PictureLoader::LoadFromSource(Surface& surface, ResourceSource& source, std::string_view name,
+                                   AlphaMode alpha) {
+    if (!source.OpenEntry(name)) return false;
+    return LoadFromSource(surface, source, alpha);
+}
+
+bool PictureLoader::LoadFromFile(Surface& surface, const std::filesystem::path& path,
+                                 AlphaMode alpha) {
+    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    bool ok = false;
+    if (file)
+        ok = DecodePng(surface, readFile, file.get(), alpha);
+    else
+        MakeBlank(surface);
+    // Decoding re-creates the surface, which clears its name; the path is
+    // set afterwards so that it stays.
+    surface.setName(path.string());
+    return ok;
+}
+
+} // namespace quilla
