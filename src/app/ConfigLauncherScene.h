@@ -11,7 +11,7 @@ struct Engine;
 // The title's "System": opens the configuration screen over an empty scene
 // and returns to a new title menu once it closes.
 class ConfigLauncherScene final : public Scene {
-public:
+  public:
     explicit ConfigLauncherScene(Engine& engine) : engine_(engine) {}
 
     // Opens the configuration screen unless an overlay is already open.
@@ -20,7 +20,7 @@ public:
     bool leave() override { return true; }
     std::string_view typeName() const override { return "configLauncher"; }
 
-private:
+  private:
     Engine& engine_;
 };
 

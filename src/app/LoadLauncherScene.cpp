@@ -24,8 +24,7 @@ bool LoadLauncherScene::loadFromFile(const std::string& file) {
 bool LoadLauncherScene::update() {
     SceneManager* scenes = engine_.scenes;
     SceneFactory* factory = engine_.scenesFactory;
-    if (!scenes || !factory || scenes->overlay() || scenes->next())
-        return true;
+    if (!scenes || !factory || scenes->overlay() || scenes->next()) return true;
     if (chosen_) {
         const std::string file = std::move(*chosen_);
         chosen_.reset();

@@ -14,7 +14,7 @@ struct Engine;
 // once it closes, starts the chosen saved game, or goes back to a new title
 // menu when none was chosen or it could not be loaded.
 class LoadLauncherScene final : public Scene {
-public:
+  public:
     explicit LoadLauncherScene(Engine& engine) : engine_(engine) {}
 
     // Opens the load screen in its title-menu form unless an overlay is open.
@@ -26,7 +26,7 @@ public:
 
     const std::optional<std::string>& chosenFile() const { return chosen_; }
 
-private:
+  private:
     Engine& engine_;
     std::optional<std::string> chosen_;
 };

@@ -7,6 +7,7 @@
 #include "app/SceneManager.h"
 #include "app/SystemParams.h"
 #include "media/archive/ArchiveSlots.h"
+#include "media/archive/KeyTable.h"
 #include "media/layer/LayerList.h"
 #include "media/picture/PictureLoader.h"
 #include "media/sound/SoundSystem.h"
@@ -31,34 +32,25 @@ constexpr int kMusicFadeStep = 1;
 
 TitleMenuScene::Choice choiceFromName(std::string_view name) {
     using Choice = TitleMenuScene::Choice;
-    if (name == "NewGame")
-        return Choice::NewGame;
-    if (name == "LoadGame")
-        return Choice::LoadGame;
-    if (name == "System")
-        return Choice::System;
-    if (name == "Memories")
-        return Choice::Memories;
-    if (name == "Exit")
-        return Choice::Exit;
+    if (name == "NewGame") return Choice::NewGame;
+    if (name == "LoadGame") return Choice::LoadGame;
+    if (name == "System") return Choice::System;
+    if (name == "Memories") return Choice::Memories;
+    if (name == "Exit") return Choice::Exit;
     return Choice::None;
 }
 
 } // namespace
 
-TitleMenuScene::TitleMenuScene(Engine& engine, std::optional<std::string> picturePhrase)
-    : engine_(engine), group_(engine.platform) {
+TitleMenuScene::TitleMenuScene(Engine& engine) : engine_(engine), group_(engine.platform) {
     // Whatever played before (the game's music and sounds) makes way.
-    if (engine_.sound)
-        engine_.sound->FadeOutAll();
+    if (engine_.sound) engine_.sound->FadeOutAll();
     // A game started from here always begins at the start of the story.
     engine_.startScript = "test.sc";
     engine_.startLabel.clear();
 
-    if (!work_.Create(kScreenWidth, kScreenHeight, 32))
-        return;
-    if (!loadPictures(std::move(picturePhrase)))
-        return;
+    if (!work_.Create(kScreenWidth, kScreenHeight, 32)) return;
+    if (!loadPictures()) return;
     active_ = true;
     showLayers();
     addButtons();
@@ -70,13 +62,15 @@ TitleMenuScene::~TitleMenuScene() {
     group_.Unbind();
 }
 
-bool TitleMenuScene::loadPictures(std::optional<std::string> picturePhrase) {
-    if (!engine_.archives)
-        return false;
-    PictureLoader loader(engine_.archives, std::move(picturePhrase));
+bool TitleMenuScene::loadPictures() {
+    if (!engine_.archives) return false;
+    std::optional<std::string> phrase;
+    if (engine_.keys) {
+        if (auto p = engine_.keys->phrase(ContentKind::Picture)) phrase = std::string(*p);
+    }
+    PictureLoader loader(engine_.archives, std::move(phrase));
     const int slot = static_cast<int>(ArchiveSlot::System);
-    if (!loader.LoadFromSlot(backgroundPicture_, slot, kBackground, AlphaMode::Keep))
-        return false;
+    if (!loader.LoadFromSlot(backgroundPicture_, slot, kBackground, AlphaMode::Keep)) return false;
     for (std::size_t i = 0; i < kButtons.size(); ++i) {
         if (!loader.LoadFromSlot(buttons_[i].picture, slot, kButtons[i].picture, AlphaMode::Keep))
             return false;
@@ -90,8 +84,7 @@ void TitleMenuScene::showLayers() {
     background_.setMainSurface(&backgroundPicture_);
     workLayer_.setMainSurface(&work_);
     LayerList* layers = engine_.layers;
-    if (!layers)
-        return;
+    if (!layers) return;
     (void)layers->Add(background_);
     layers->SetZ(background_, kBackgroundZ);
     // Invisible until the enter phase fades it in.
@@ -112,19 +105,16 @@ void TitleMenuScene::addButtons() {
         b.widget.SetPictures(nullptr, &b.picture, &b.picture);
         b.widget.SetName(kButtons[i].name);
         b.widget.SetHitArea(kButtons[i].hitArea);
-        if (kButtons[i].name == "Memories")
-            b.widget.SetEnabled(memories);
+        if (kButtons[i].name == "Memories") b.widget.SetEnabled(memories);
         group_.Add(&b.widget);
     }
 }
 
 bool TitleMenuScene::memoriesUnlocked() const {
-    if (!engine_.systemVariables)
-        return false;
+    if (!engine_.systemVariables) return false;
     for (std::string_view flag : kClearFlags) {
         std::optional<int> value = engine_.systemVariables->GetInt(flag);
-        if (value && *value != 0)
-            return true;
+        if (value && *value != 0) return true;
     }
     return false;
 }
@@ -135,13 +125,11 @@ std::uint32_t TitleMenuScene::menuTicks() const {
 }
 
 void TitleMenuScene::setBackgroundOpacity(int opacity) {
-    if (engine_.layers)
-        engine_.layers->SetOpacity(background_, opacity);
+    if (engine_.layers) engine_.layers->SetOpacity(background_, opacity);
 }
 
 void TitleMenuScene::startMusic() {
-    if (!engine_.sound || (engine_.settings && engine_.settings->muteBGM()))
-        return;
+    if (!engine_.sound || (engine_.settings && engine_.settings->muteBGM())) return;
     const int volume = engine_.settings ? engine_.settings->volumeBGM() : 100;
     musicPlace_ = engine_.sound->Play(kMusicSlot, kMusic, kMusicRate, kMusicChannels,
                                       SoundSystem::Looping::Repeat, volume, 0, nullptr);
@@ -153,20 +141,17 @@ void TitleMenuScene::fadeOutMusic() {
 }
 
 bool TitleMenuScene::musicStopped() const {
-    if (!engine_.sound || musicPlace_ < 0)
-        return true;
+    if (!engine_.sound || musicPlace_ < 0) return true;
     const SoundChannel* channel = engine_.sound->Channel(musicPlace_);
     return !channel || channel->Finished();
 }
 
 bool TitleMenuScene::enter() {
-    if (!active_)
-        return true;
+    if (!active_) return true;
     if (!entered_) {
         entered_ = true;
         startMusic();
-        if (engine_.clock)
-            engine_.clock->resetStopwatch(Stopwatch::Menu);
+        if (engine_.clock) engine_.clock->resetStopwatch(Stopwatch::Menu);
         return false;
     }
     const std::uint32_t ticks = menuTicks();
@@ -176,50 +161,42 @@ bool TitleMenuScene::enter() {
 }
 
 bool TitleMenuScene::leave() {
-    if (!active_)
-        return true;
+    if (!active_) return true;
     if (!leaving_) {
         leaving_ = true;
         // The buttons disappear; only the background fades out.
         (void)work_.Copy(backgroundPicture_, 0, 0);
-        if (engine_.layers)
-            engine_.layers->SetShown(workLayer_, false);
-        if (engine_.clock)
-            engine_.clock->resetStopwatch(Stopwatch::Menu);
+        if (engine_.layers) engine_.layers->SetShown(workLayer_, false);
+        if (engine_.clock) engine_.clock->resetStopwatch(Stopwatch::Menu);
         fadeOutMusic();
         return false;
     }
     const std::uint32_t ticks = menuTicks();
-    const int opacity = ticks >= 255 / kFadeStep + 1 ? 0 : 255 - static_cast<int>(ticks) * kFadeStep;
+    const int opacity =
+        ticks >= 255 / kFadeStep + 1 ? 0 : 255 - static_cast<int>(ticks) * kFadeStep;
     setBackgroundOpacity(opacity);
     return opacity == 0 && musicStopped();
 }
 
 void TitleMenuScene::onButtonClicked(std::string_view name) {
     const Choice choice = choiceFromName(name);
-    if (choice != Choice::None && !acted_)
-        choice_ = choice;
+    if (choice != Choice::None && !acted_) choice_ = choice;
 }
 
 void TitleMenuScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
-    if (active_)
-        (void)group_.Mouse(x, y, state != ButtonState::None ? Press::Down : Press::Up);
+    if (active_) (void)group_.Mouse(x, y, state != ButtonState::None ? Press::Down : Press::Up);
 }
 
 bool TitleMenuScene::update() {
-    if (!active_)
-        return false;
-    if (choice_ == Choice::None || acted_)
-        return true;
+    if (!active_) return false;
+    if (choice_ == Choice::None || acted_) return true;
     // The choice waits while another scene is already on its way in.
-    if (!engine_.scenes || engine_.scenes->next())
-        return true;
+    if (!engine_.scenes || engine_.scenes->next()) return true;
     return act();
 }
 
 bool TitleMenuScene::act() {
-    if (choice_ == Choice::Exit)
-        return false; // ends the main loop; no question is asked
+    if (choice_ == Choice::Exit) return false; // ends the main loop; no question is asked
     std::unique_ptr<Scene> next;
     SceneFactory* factory = engine_.scenesFactory;
     switch (choice_) {
@@ -229,19 +206,21 @@ bool TitleMenuScene::act() {
         if (VariableStore* vars = engine_.gameVariables) {
             std::optional<std::string> game = vars->Get("Game");
             vars->Clear();
-            if (game)
-                vars->Set("Game", *game);
+            if (game) vars->Set("Game", *game);
         }
-        if (factory)
-            next = factory->makeGame();
+        if (factory) next = factory->makeGame();
         break;
-    case Choice::LoadGame: next = std::make_unique<LoadLauncherScene>(engine_); break;
-    case Choice::System: next = std::make_unique<ConfigLauncherScene>(engine_); break;
+    case Choice::LoadGame:
+        next = std::make_unique<LoadLauncherScene>(engine_);
+        break;
+    case Choice::System:
+        next = std::make_unique<ConfigLauncherScene>(engine_);
+        break;
     case Choice::Memories:
-        if (factory)
-            next = factory->makeExtras();
+        if (factory) next = factory->makeExtras();
         break;
-    default: break;
+    default:
+        break;
     }
     if (next && engine_.scenes->schedule(std::move(next))) {
         acted_ = true;

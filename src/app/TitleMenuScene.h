@@ -28,7 +28,7 @@ struct Engine;
 // Without its pictures the scene is inactive: it enters at once and its
 // first update ends the program.
 class TitleMenuScene final : public Scene, private WidgetListener {
-public:
+  public:
     static constexpr int kBackgroundZ = 50;
     static constexpr int kWorkZ = 60;
     static constexpr int kMusicSlot = 5;
@@ -49,14 +49,14 @@ public:
     }};
     // Any of these system variables holding a non-zero integer unlocks
     // "Memories" (one per finished route).
-    static constexpr std::array<std::string_view, 4> kClearFlags = {
-        "clearOru", "clearTolmae", "clearSawenn", "clearLirra"};
+    static constexpr std::array<std::string_view, 4> kClearFlags = {"clearOru", "clearTolmae",
+                                                                    "clearSawenn", "clearLirra"};
 
     enum class Choice { None, NewGame, LoadGame, System, Memories, Exit };
 
-    // Loads the pictures from the system archive, deciphering them with
-    // `picturePhrase` (none: stored as they are).
-    TitleMenuScene(Engine& engine, std::optional<std::string> picturePhrase);
+    // Loads the pictures from the system archive (deciphered with the
+    // picture phrase of the engine's key table, when it has one).
+    explicit TitleMenuScene(Engine& engine);
     ~TitleMenuScene() override;
 
     bool enter() override;
@@ -75,7 +75,7 @@ public:
     // The place the title music plays on, -1 for none.
     int musicPlace() const { return musicPlace_; }
 
-private:
+  private:
     struct Button {
         Widget widget;
         Surface picture;
@@ -84,7 +84,7 @@ private:
     // WidgetListener: the group reports clicks here.
     void Clicked(std::string_view name) override { onButtonClicked(name); }
 
-    bool loadPictures(std::optional<std::string> picturePhrase);
+    bool loadPictures();
     void showLayers();
     void addButtons();
     bool memoriesUnlocked() const;
