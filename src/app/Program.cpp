@@ -9,6 +9,7 @@
 #include "media/display/DisplayDevice.h"
 #include "media/font/FontLibrary.h"
 #include "media/picture/PictureLoader.h"
+#include "media/sound/SoundSystem.h"
 #include "media/display/DisplayModeManager.h"
 #include "media/layer/LayerList.h"
 #include "media/surface/Surface.h"
@@ -128,6 +129,7 @@ bool Program::start() {
     }
     if (!createWindow())
         return false;
+    startSound();
     if (!startGraphics()) {
         showStringMessage(StringId::DisplayFailed, platform::MessageBoxStyle::Error);
         return false;
@@ -200,6 +202,23 @@ bool Program::createWindow() {
         state_.windowedUnavailable = true;
     }
     return true;
+}
+
+void Program::startSound() {
+    const bool headless = options_.audio == nullptr;
+    sound_ = std::make_unique<SoundSystem>(clock_, headless ? Decoding::Synchronous : Decoding::Threaded, &trace_);
+    sound_->SetSources(SoundSources::fromArchives(*archives_, *keys_));
+    if (headless)
+        sound_->OpenVirtualDevice();
+    else if (!sound_->OpenDevice(*options_.audio))
+        trace_.error("no sound device could be opened; playing silently");
+    engine_.sound = sound_.get();
+    window_.setSilencer([this](bool silence) {
+        if (silence)
+            sound_->Silence();
+        else
+            sound_->Restore();
+    });
 }
 
 bool Program::startGraphics() {
@@ -277,6 +296,11 @@ bool Program::pass() {
         return false;
     if (display_)
         display_->render(false, true);
+    if (sound_)
+        sound_->Reap([this](int place) {
+            if (Scene* scene = scenes_.current())
+                scene->onSoundFinished(place);
+        });
     if (!pumpEvents())
         return false;
     window_.updateCursor();
@@ -294,6 +318,8 @@ void Program::shutdown() {
         return;
     shutDown_ = true;
     scenes_.shutdown();
+    if (sound_)
+        sound_->StopAll(SoundSystem::Notice::Silent);
     if (started_)
         displayModes_->shutdown();
     // Scenes are gone, so nothing draws into the layers any more.
@@ -301,6 +327,9 @@ void Program::shutdown() {
     engine_.layers = nullptr;
     display_.reset();
     layers_.reset();
+    engine_.sound = nullptr;
+    if (sound_)
+        sound_->CloseDevice();
     clock_.stop();
     if (started_)
         trace_.event("end");

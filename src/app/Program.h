@@ -7,6 +7,7 @@
 #include "app/StringTable.h"
 #include "app/SystemParams.h"
 #include "app/WindowHandler.h"
+#include "platform/AudioOutput.h"
 #include "platform/Platform.h"
 #include "platform/TimerDevice.h"
 #include "util/Random.h"
@@ -27,6 +28,7 @@ class DisplayDevice;
 class DirtyRegion;
 class LayerList;
 class Surface;
+class SoundSystem;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -37,6 +39,9 @@ struct ProgramOptions {
     std::string startScript;
     std::string startLabel;
     std::uint32_t randomSeed = 1;
+    // The sound device; none gives the headless mixer, which decodes in step
+    // with the virtual clock and is pulled by the runner.
+    platform::AudioOutput* audio = nullptr;
 };
 
 // The program object: builds the program-wide services, runs the entry
@@ -83,6 +88,7 @@ public:
     // The composed screen (valid once the entry sequence has run).
     Surface* screen() { return screen_.get(); }
     Surface* workSurface(int i) { return i == 0 ? work1_.get() : work2_.get(); }
+    SoundSystem* sound() { return sound_.get(); }
 
 private:
     class Factory;
@@ -91,6 +97,7 @@ private:
     bool openArchives();
     bool createWindow();
     bool startGraphics();
+    void startSound();
     void writeReport();
     void scheduleFirstScene();
     bool pumpEvents();
@@ -119,6 +126,7 @@ private:
     std::unique_ptr<LayerList> layers_;
     std::unique_ptr<DisplayDevice> display_;
     std::unique_ptr<font::FontLibrary> fonts_;
+    std::unique_ptr<SoundSystem> sound_;
     std::unique_ptr<Scene> firstScene_;
     bool started_ = false;
     bool shutDown_ = false;

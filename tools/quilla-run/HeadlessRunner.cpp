@@ -1,6 +1,7 @@
 #include "HeadlessRunner.h"
 
 #include "media/picture/PngCodec.h"
+#include "media/sound/SoundSystem.h"
 #include "media/surface/Surface.h"
 #include "util/Trace.h"
 
@@ -23,7 +24,25 @@ bool HeadlessRunner::beforePass(Program& program) {
         capture(program, framesDir_ + "/" + name);
     }
     timer_.fire();
+    // The virtual sound device: one tick's worth of frames per tick.
+    if (SoundSystem* sound = program.sound()) {
+        std::int16_t samples[SoundSystem::kFramesPerTick * 2];
+        sound->Mix(samples, SoundSystem::kFramesPerTick);
+        if (!audioFile_.empty()) {
+            if (!wav_)
+                wav_ = std::make_unique<WavWriter>(audioFile_);
+            wav_->Append(samples, SoundSystem::kFramesPerTick);
+        }
+    }
     return true;
+}
+
+bool HeadlessRunner::finish() {
+    if (audioFile_.empty())
+        return true;
+    if (!wav_)
+        wav_ = std::make_unique<WavWriter>(audioFile_);
+    return wav_->Finish();
 }
 
 void HeadlessRunner::deliver(const InputAction& action, Program& program) {

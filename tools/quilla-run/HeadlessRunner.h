@@ -4,6 +4,9 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/InputScript.h"
 #include "platform/headless/VirtualTimerDevice.h"
+#include "media/sound/WavWriter.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <string>
@@ -19,6 +22,11 @@ public:
     HeadlessRunner(platform::HeadlessPlatform& platform, platform::VirtualTimerDevice& timer,
                    std::vector<platform::InputAction> actions, std::uint32_t untilTick)
         : platform_(platform), timer_(timer), actions_(std::move(actions)), until_(untilTick) {}
+
+    // Appends the mixed sound of every tick to a WAV file written at the end.
+    void setAudioOutput(std::string file) { audioFile_ = std::move(file); }
+    // Writes the WAV file. False when it could not be written.
+    [[nodiscard]] bool finish();
 
     // Writes a PNG of the composed screen into `dir` every `ticks` ticks.
     void setFrames(std::string dir, std::uint32_t ticks) {
@@ -38,6 +46,8 @@ private:
     std::size_t nextAction_ = 0;
     std::uint32_t until_;
     std::string framesDir_;
+    std::string audioFile_;
+    std::unique_ptr<WavWriter> wav_;
     std::uint32_t framesEvery_ = 0;
 };
 

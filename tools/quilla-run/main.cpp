@@ -30,6 +30,7 @@ void usage(std::FILE* out) {
         "  --trace FILE     write the trace (tab-separated, one event a line)\n"
         "  --script NAME[#LABEL]  start a game directly on that script\n"
         "  --seed N         random seed (default 1)\n"
+        "  --audio FILE     write the mixed sound as a 44100 Hz stereo WAV file\n"
         "  --frames DIR --every N  a PNG of the composed screen every N ticks\n"
         "\n"
         "Exit code 0 when the run went through, 1 when the input could not be\n"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
     ProgramOptions options;
     std::string inputFile, traceFile;
     std::uint32_t until = 0;
-    std::string framesDir;
+    std::string framesDir, audioFile;
     std::uint32_t every = 0;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
@@ -68,6 +69,8 @@ int main(int argc, char** argv) {
             traceFile = value("--trace");
         } else if (arg == "--frames") {
             framesDir = value("--frames");
+        } else if (arg == "--audio") {
+            audioFile = value("--audio");
         } else if (arg == "--every") {
             every = static_cast<std::uint32_t>(std::strtoul(value("--every"), nullptr, 10));
         } else if (arg == "--seed") {
@@ -126,6 +129,12 @@ int main(int argc, char** argv) {
         }
         runner.setFrames(framesDir, every);
     }
+    if (!audioFile.empty())
+        runner.setAudioOutput(audioFile);
     program.run(&runner);
+    if (!runner.finish()) {
+        std::fprintf(stderr, "quilla-run: cannot write the sound %s\n", audioFile.c_str());
+        return 1;
+    }
     return 0;
 }

@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
         std::fputs("quilla: the display could not be opened\n", stderr);
         return 1;
     }
+    auto audio = platform::createSdlAudioOutput();
+    options.audio = audio.get();
     platform::ThreadTimerDevice timer;
     Trace trace; // off: content errors go to standard error
     Program program(*platform, timer, trace, options);
