@@ -10,6 +10,8 @@
 #include "media/font/FontLibrary.h"
 #include "media/picture/PictureLoader.h"
 #include "media/sound/SoundSystem.h"
+#include "script/SeenPictureRegistry.h"
+#include "script/VariableStore.h"
 #include "media/display/DisplayModeManager.h"
 #include "media/layer/LayerList.h"
 #include "media/surface/Surface.h"
@@ -84,6 +86,14 @@ Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Tra
         engine_.startScript = options_.startScript;
         engine_.startLabel = options_.startLabel;
     }
+    // The variable stores and the seen-picture registry exist from the start,
+    // empty; the entry sequence points them at their files.
+    systemVariables_ = std::make_unique<VariableStore>(VariableScope::System);
+    gameVariables_ = std::make_unique<VariableStore>(VariableScope::Game);
+    seenPictures_ = std::make_unique<SeenPictureRegistry>();
+    engine_.systemVariables = systemVariables_.get();
+    engine_.gameVariables = gameVariables_.get();
+    engine_.seenPictures = seenPictures_.get();
     trace_.setTickSource([this] { return clock_.now(); });
 }
 
@@ -118,6 +128,10 @@ bool Program::start() {
         state_.fullScreenUnavailable = !displayModes_->fullScreenPossible();
     }
     platform_.setTextInput(false);
+    systemVariables_->SetPath(options_.saveDirectory, "system.dat");
+    if (std::error_code ec; std::filesystem::exists(options_.saveDirectory / "system.dat", ec) &&
+                            !systemVariables_->Load())
+        trace_.error("system.dat is damaged or foreign; starting with no system variables");
 
     if (!checkSaveDirectory()) {
         showStringMessage(StringId::SaveDirectoryUnusable, platform::MessageBoxStyle::Error);
@@ -129,6 +143,10 @@ bool Program::start() {
     }
     if (!createWindow())
         return false;
+    seenPictures_->SetPath(options_.saveDirectory / "cgv.dat");
+    if (std::error_code ec; std::filesystem::exists(options_.saveDirectory / "cgv.dat", ec) &&
+                            !seenPictures_->Load())
+        trace_.error("cgv.dat is damaged; keeping what could be read");
     startSound();
     if (!startGraphics()) {
         showStringMessage(StringId::DisplayFailed, platform::MessageBoxStyle::Error);
@@ -331,8 +349,15 @@ void Program::shutdown() {
     if (sound_)
         sound_->CloseDevice();
     clock_.stop();
-    if (started_)
+    // What the player unlocked survives the program: the system variables and
+    // the seen pictures are written back (only when they changed).
+    if (started_) {
+        if (!systemVariables_->Save())
+            trace_.error("system.dat could not be written");
+        if (!seenPictures_->Save())
+            trace_.error("cgv.dat could not be written");
         trace_.event("end");
+    }
 }
 
 int Program::run(PassHook* hook) {

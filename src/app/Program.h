@@ -29,6 +29,8 @@ class DirtyRegion;
 class LayerList;
 class Surface;
 class SoundSystem;
+class VariableStore;
+class SeenPictureRegistry;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -127,6 +129,9 @@ private:
     std::unique_ptr<DisplayDevice> display_;
     std::unique_ptr<font::FontLibrary> fonts_;
     std::unique_ptr<SoundSystem> sound_;
+    std::unique_ptr<VariableStore> systemVariables_;
+    std::unique_ptr<VariableStore> gameVariables_;
+    std::unique_ptr<SeenPictureRegistry> seenPictures_;
     std::unique_ptr<Scene> firstScene_;
     bool started_ = false;
     bool shutDown_ = false;

@@ -4,6 +4,8 @@
 #include "media/archive/KeyTable.h"
 #include "media/archive/PazWriter.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "script/SeenPictureRegistry.h"
+#include "script/VariableStore.h"
 #include "platform/headless/VirtualTimerDevice.h"
 #include "support/TestPaths.h"
 #include "util/Trace.h"
@@ -323,4 +325,24 @@ TEST(Program, WritesTheEnvironmentReportOnceAndNotWithShiftHeld) {
     std::string report = test::readFile(run.dir / "save" / "report.txt");
     EXPECT_FALSE(report.empty());
     EXPECT_NE(report.find("headless"), std::string::npos);
+}
+
+TEST(Program, SystemVariablesAndSeenPicturesSurviveTheProgram) {
+    HeadlessRun run;
+    {
+        Program& program = run.make();
+        ASSERT_TRUE(program.start());
+        program.engine().systemVariables->Set("clearOru", "1");
+        program.engine().seenPictures->Add("BG_01.png");
+        program.shutdown();
+    }
+    EXPECT_TRUE(std::filesystem::exists(run.dir / "save" / "system.dat"));
+    auto stamp = std::filesystem::last_write_time(run.dir / "save" / "system.dat");
+    Program& again = run.make();
+    ASSERT_TRUE(again.start());
+    EXPECT_EQ(again.engine().systemVariables->Get("clearOru"), std::optional<std::string>("1"));
+    EXPECT_TRUE(again.engine().seenPictures->Seen("bg_01.png"));
+    again.shutdown();
+    // Nothing changed in the second run, so the file was not written again.
+    EXPECT_EQ(std::filesystem::last_write_time(run.dir / "save" / "system.dat"), stamp);
 }
