@@ -1,0 +1,377 @@
+#include "script/GameRuntime.h"
+
+#include "app/AppState.h"
+#include "app/Engine.h"
+#include "app/GameClock.h"
+#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "app/SceneManager.h"
+#include "app/SystemParams.h"
+#include "platform/Events.h"
+#include "platform/Platform.h"
+#include "script/ScriptPool.h"
+#include "script/VariableStore.h"
+#include "util/ShiftJis.h"
+#include "util/Trace.h"
+
+namespace quilla {
+
+namespace {
+
+// "file#label" split at the last "#".
+std::pair<std::string_view, std::string_view> splitScriptName(std::string_view name) {
+    const auto hash = name.rfind('#');
+    if (hash == std::string_view::npos) return {name, {}};
+    return {name.substr(0, hash), name.substr(hash + 1)};
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+} // namespace
+
+GameRuntime::GameRuntime(Engine& engine, ScriptSource& scripts, CommandSet commands,
+                         std::unique_ptr<GameHooks> hooks)
+    : engine_(engine), scripts_(scripts), commands_(std::move(commands)),
+      hooks_(hooks ? std::move(hooks) : std::make_unique<GameHooks>()) {}
+
+GameRuntime::~GameRuntime() = default;
+
+GameClock& GameRuntime::clock() const {
+    return *engine_.clock;
+}
+SystemParams& GameRuntime::settings() const {
+    return *engine_.settings;
+}
+VariableStore& GameRuntime::gameVariables() const {
+    return *engine_.gameVariables;
+}
+VariableStore& GameRuntime::systemVariables() const {
+    return *engine_.systemVariables;
+}
+Trace* GameRuntime::trace() const {
+    return engine_.trace;
+}
+
+void GameRuntime::setHooks(std::unique_ptr<GameHooks> hooks) {
+    hooks_ = hooks ? std::move(hooks) : std::make_unique<GameHooks>();
+}
+
+void GameRuntime::traceEvent(std::string_view name,
+                             std::initializer_list<std::string_view> fields) const {
+    if (engine_.trace) engine_.trace->event(name, fields);
+}
+
+// --- scripts ---
+
+bool GameRuntime::StartScript(std::string_view name) {
+    const auto [file, label] = splitScriptName(name);
+    return loadAndInstall(file, label, Install::Start);
+}
+
+bool GameRuntime::loadAndInstall(std::string_view file, std::string_view label, Install how) {
+    auto pool = std::make_unique<ScriptPool>(*this, commands_, scripts_, engine_.saveDirectory,
+                                             engine_.trace);
+    // The new pool may be the same script: its flags must include what the
+    // old one marked.
+    if (how == Install::Chain && pool_) (void)pool_->SaveReadFlags();
+    if (!pool->Load(file)) return false;
+    hooks_->clearCutins();
+    pool_ = std::move(pool);
+    currentIndex_ = 0;
+    currentCommand_ = nullptr;
+    currentMessage_ = -1;
+    shownMessage_ = -1;
+    SetState(RunState::Ready);
+    if (!label.empty()) {
+        const int index = pool_->FindLabel(label);
+        if (index >= 0) currentIndex_ = index;
+    }
+    return true;
+}
+
+bool GameRuntime::JumpToLabel(std::string_view label) {
+    if (!pool_) return false;
+    const int index = pool_->FindLabel(label);
+    if (index < 0) return false;
+    currentIndex_ = index;
+    return true;
+}
+
+bool GameRuntime::chainToNext() {
+    auto next = systemVariables().Get("NEXT");
+    if (!next || next->empty()) return false;
+    const auto [file, label] = splitScriptName(*next);
+    const bool installed = loadAndInstall(file, label, Install::Chain);
+    if (installed)
+        traceEvent("chain", {sjis::toUtf8(file), sjis::toUtf8(label)});
+    else if (engine_.trace)
+        engine_.trace->error("cannot chain to script " + sjis::toUtf8(file));
+    systemVariables().Erase("NEXT", Notify::Yes);
+    return installed;
+}
+
+// --- the step ---
+
+bool GameRuntime::Step() {
+    if (!pool_) return false;
+    // A modal overlay freezes the game; clock-based waits keep counting.
+    if (engine_.scenes && engine_.scenes->overlay()) return true;
+    // Each pass ends either in a wait or after one command. States only move
+    // forward through a bounded chain, but a guard keeps a fault in a future
+    // state from spinning the main loop.
+    for (int hops = 0; hops < 64; ++hops) {
+        const bool skipping = IsSkipping();
+        switch (state_) {
+        case RunState::Ready:
+        case RunState::Resumed:
+            return executeNext();
+        case RunState::PageEndWait:
+        case RunState::MessageEndWait:
+            if (!pollClickWait()) return true;
+            break;
+        case RunState::VoiceWait:
+            if (!skipping && hooks_->voicePlaying()) return true;
+            SetState(savedState_);
+            savedState_ = RunState::Ready;
+            break;
+        case RunState::PreTextDelay:
+            if (!skipping && countdownRunning()) return true;
+            SetState(RunState::TextReveal);
+            break;
+        case RunState::TextReveal:
+            // Without a message window the text is complete at once.
+            advanceRequested_ = false;
+            passThrough(RunState::MessageEndWait, "message window");
+            break;
+        case RunState::TimedWait:
+            if (!skipping && countdownRunning()) return true;
+            SetState(RunState::Ready);
+            break;
+        case RunState::TimerWait:
+            if (!skipping &&
+                clock().stopwatch(Stopwatch::ScriptTimer) <
+                    static_cast<std::uint32_t>(waitTarget_) &&
+                waitTarget_ > 0)
+                return true;
+            SetState(RunState::Ready);
+            break;
+        case RunState::MusicWait:
+            if (!skipping && waitTarget_ >= 0 &&
+                clock().stopwatch(Stopwatch::Music) <= static_cast<std::uint32_t>(waitTarget_))
+                return true;
+            SetState(RunState::Ready);
+            break;
+        case RunState::AnimationWait:
+        case RunState::AnimationWaitClickable:
+            if (!skipping && countdownRunning() && hooks_->animationRunning(waitTarget_))
+                return true;
+            SetState(RunState::Ready);
+            break;
+        case RunState::AnimationWaitClicked:
+            SetState(RunState::Ready);
+            break;
+        case RunState::ScrollWait:
+            passThrough(RunState::Ready, "camera");
+            break;
+        case RunState::ChoiceWait:
+            passThrough(RunState::Ready, "choices");
+            break;
+        case RunState::BacklogOpening:
+        case RunState::Backlog:
+        case RunState::BacklogClosing:
+            passThrough(returnState_, "backlog");
+            break;
+        case RunState::TransitionWait:
+            passThrough(RunState::Ready, "transitions");
+            break;
+        case RunState::PanelWait:
+        case RunState::PanelWaitEnded:
+            passThrough(RunState::Ready, "message panel");
+            break;
+        case RunState::RotateBgWait:
+        case RunState::RotateFgWait:
+            passThrough(RunState::Ready, "rotations");
+            break;
+        default:
+            SetState(RunState::Ready);
+            break;
+        }
+    }
+    return true;
+}
+
+bool GameRuntime::executeNext() {
+    Command* command = pool_->Get(currentIndex_);
+    if (!command) return false;
+    const int index = currentIndex_++;
+    currentCommand_ = command;
+    if (command->MessageNumber() >= 0) currentMessage_ = command->MessageNumber();
+    traceEvent("cmd", {std::to_string(index), pool_->keywordOf(*command)});
+    const bool goOn = command->Execute();
+    ++commandsExecuted_;
+    if (goOn) {
+        if (Command* linked = pool_->Get(command->LinkedIndex())) linked->Prepare();
+        return true;
+    }
+    // The script ends here; the system variable "NEXT" may name the next.
+    return chainToNext();
+}
+
+void GameRuntime::passThrough(RunState next, std::string_view missing) {
+    traceEvent("state", {std::to_string(static_cast<int>(state_)), "passed", missing});
+    SetState(next);
+}
+
+bool GameRuntime::pollClickWait() {
+    const AppState* app = engine_.state;
+    const bool foreground = !app || app->active || settings().progressInBackground();
+    const bool autoDue = foreground && playMode_ == PlayMode::Auto && !hooks_->voicePlaying() &&
+                         clock().stopwatch(Stopwatch::AutoPlay) >
+                             static_cast<std::uint32_t>(settings().messageSpeedAutoPlay()) * 10u;
+    RunState next = state_ == RunState::MessageEndWait ? RunState::Ready : RunState::TextReveal;
+    if (backlogRequested_) {
+        next = RunState::BacklogOpening;
+        returnState_ = state_;
+        advanceRequested_ = true;
+        backlogRequested_ = false;
+    }
+    if (IsSkipping() || advanceRequested_ || autoDue) {
+        if (state_ == RunState::MessageEndWait && settings().stopVoiceAtNext()) hooks_->stopVoice();
+        hooks_->pageDone();
+        advanceRequested_ = false;
+        SetState(next);
+        return true;
+    }
+    hooks_->animateWaitMark(clock().now());
+    return false;
+}
+
+bool GameRuntime::countdownRunning() const {
+    return clock().stopwatch(Stopwatch::Wait) < countdown_;
+}
+
+// --- state ---
+
+void GameRuntime::SetState(RunState state) {
+    if (state == RunState::PageEndWait || state == RunState::MessageEndWait)
+        clock().resetStopwatch(Stopwatch::AutoPlay);
+    if (state == state_) return;
+    state_ = state;
+    traceEvent("state", {std::to_string(static_cast<int>(state))});
+}
+
+void GameRuntime::SetPlayMode(PlayMode mode) {
+    playMode_ = mode;
+}
+
+void GameRuntime::setControlDisabled(bool disabled) {
+    controlDisabled_ = disabled;
+    if (!disabled) backlogRequested_ = false;
+}
+
+bool GameRuntime::IsSkipping() const {
+    if (controlDisabled_ || !skipAllowed_) return false;
+    AppState* app = engine_.state;
+    const bool foreground = !app || app->active;
+    if (!foreground && !settings().progressInBackground()) return false;
+    if (playMode_ == PlayMode::Skip) return true;
+    if (!settings().cls()) return false;
+    const bool ctrlDown = engine_.platform && engine_.platform->keyHeld(platform::vk::Control);
+    const bool ctrlCounts = ctrlDown && !hooks_->messageHidden();
+    if (!ctrlCounts && app) app->controlHeld = false;
+    return foreground && ctrlCounts && !(app && app->controlHeld);
+}
+
+void GameRuntime::StartCountdown(RunState state, std::uint32_t ticks) {
+    countdown_ = ticks;
+    clock().resetStopwatch(Stopwatch::Wait);
+    SetState(state);
+}
+
+void GameRuntime::StartTargetWait(RunState state, int target) {
+    waitTarget_ = target;
+    SetState(state);
+}
+
+void GameRuntime::StartAnimationWait(int number, bool clickable) {
+    waitTarget_ = number;
+    StartCountdown(clickable ? RunState::AnimationWaitClickable : RunState::AnimationWait,
+                   kAnimationWaitLimit);
+}
+
+// --- messages and the end of a script ---
+
+void GameRuntime::BeginMessage(int number, std::string_view voice, std::string_view speaker,
+                               std::string_view text) {
+    if (shownMessage_ >= 0 && shownMessage_ != number) pool_->SetRead(shownMessage_, true);
+    const bool read = pool_->IsRead(number);
+    // Skip mode stops at the first message not read before.
+    if (!read && playMode_ == PlayMode::Skip) SetPlayMode(PlayMode::Normal);
+    shownMessage_ = number;
+    traceEvent("message", {std::to_string(number), sjis::toUtf8(speaker), sjis::toUtf8(voice),
+                           read ? "1" : "0"});
+    hooks_->showMessage(number, voice, speaker, text, read);
+    StartCountdown(RunState::PreTextDelay, kPreTextDelay);
+}
+
+void GameRuntime::EndCleanup() {
+    if (currentMessage_ >= 0 && pool_) pool_->SetRead(currentMessage_, true);
+    if (systemVariables().Has("Wind")) {
+        hooks_->clearForWindEnd();
+        SetState(RunState::Ready);
+    }
+}
+
+std::optional<std::string> GameRuntime::ResolveValue(std::string_view token) const {
+    if (!token.empty() &&
+        (isDigit(token[0]) || (token[0] == '-' && token.size() > 1 && isDigit(token[1]))))
+        return std::string(token);
+    if (auto value = gameVariables().Get(token)) return value;
+    return systemVariables().Get(token);
+}
+
+// --- input ---
+
+bool GameRuntime::Click() {
+    if (controlDisabled_) return false;
+    if (playMode_ != PlayMode::Normal) {
+        SetPlayMode(PlayMode::Normal);
+        return true;
+    }
+    hooks_->finishRotations();
+    switch (state_) {
+    case RunState::PanelWait:
+        SetState(RunState::PanelWaitEnded);
+        break;
+    case RunState::AnimationWaitClickable:
+        SetState(RunState::AnimationWaitClicked);
+        break;
+    default:
+        // In the click waits this advances the page; elsewhere it is kept for
+        // the states that look at it (a running transition finishes).
+        advanceRequested_ = true;
+        break;
+    }
+    return true;
+}
+
+bool GameRuntime::KeyDown(int key) {
+    if (controlDisabled_) return false;
+    const bool enter = key == platform::vk::Return;
+    if (playMode_ != PlayMode::Normal && (enter || key == platform::vk::Escape)) {
+        SetPlayMode(PlayMode::Normal);
+        return true;
+    }
+    if (state_ == RunState::PanelWait) {
+        SetState(RunState::PanelWaitEnded);
+        return true;
+    }
+    if (enter) {
+        advanceRequested_ = true;
+        return true;
+    }
+    return false;
+}
+
+} // namespace quilla

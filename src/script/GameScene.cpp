@@ -1,0 +1,113 @@
+#include "script/GameScene.h"
+
+#include "app/Engine.h"
+#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "app/SceneManager.h"
+#include "media/archive/ArchiveSlots.h"
+#include "media/archive/KeyTable.h"
+#include "script/Command.h"
+#include "script/GameRuntime.h"
+#include "script/ScriptSource.h"
+#include "script/SeenPictureRegistry.h"
+#include "script/VariableStore.h"
+#include "script/VariableTracer.h"
+#include "util/ShiftJis.h"
+#include "util/Trace.h"
+
+#include <cstdio>
+
+namespace quilla {
+
+namespace {
+
+// The script archive, read with the script content phrase of the game's keys.
+std::unique_ptr<ScriptSource> archiveScripts(Engine& engine) {
+    if (!engine.archives) return std::make_unique<MemoryScriptSource>();
+    std::optional<std::string> phrase;
+    if (auto keys = KeyTable::embedded())
+        if (auto p = keys->phrase(ContentKind::Script)) phrase = std::string(*p);
+    return std::make_unique<ArchiveScriptSource>(engine.archives->slot(ArchiveSlot::Scripts),
+                                                 std::move(phrase));
+}
+
+} // namespace
+
+GameScene::GameScene(Engine& engine, GameSetup setup) : engine_(engine), setup_(std::move(setup)) {
+    scripts_ = setup_.scripts ? std::move(setup_.scripts) : archiveScripts(engine_);
+}
+
+GameScene::~GameScene() {
+    // The pool writes its read flags as the runtime goes; the installation's
+    // data is written back with the game state.
+    runtime_.reset();
+    if (entered_) {
+        if (engine_.systemVariables) (void)engine_.systemVariables->Save();
+        if (engine_.seenPictures) (void)engine_.seenPictures->Save();
+    }
+}
+
+bool GameScene::enter() {
+    if (entered_) return true;
+    if (!engine_.clock || !engine_.settings || !engine_.gameVariables || !engine_.systemVariables)
+        return false; // the program builds these before any scene
+    runtime_.reset();
+    if (engine_.trace && !systemTracer_) {
+        systemTracer_ = std::make_unique<VariableTracer>(*engine_.systemVariables, *engine_.trace);
+        gameTracer_ = std::make_unique<VariableTracer>(*engine_.gameVariables, *engine_.trace);
+    }
+    CommandSet commands = CommandSet::standard();
+    if (setup_.commands) setup_.commands(commands);
+    runtime_ = std::make_unique<GameRuntime>(engine_, *scripts_, std::move(commands));
+    if (setup_.hooks) runtime_->setHooks(setup_.hooks(*runtime_));
+
+    std::string name = engine_.startScript.empty() ? std::string("test.sc") : engine_.startScript;
+    if (!engine_.startLabel.empty()) name += "#" + engine_.startLabel;
+    if (!runtime_->StartScript(name)) {
+        // Retrying would only fail again every pass: give up and leave the
+        // game as though the script had ended.
+        const std::string what = "cannot start script " + sjis::toUtf8(name);
+        std::fprintf(stderr, "quilla: %s\n", what.c_str());
+        if (engine_.trace && engine_.trace->enabled()) engine_.trace->error(what);
+        startFailed_ = true;
+    }
+    entered_ = true;
+    return true;
+}
+
+bool GameScene::update() {
+    if (!runtime_) return false;
+    if (!startFailed_ && !left_ && runtime_->Step()) return true;
+    leaveGame();
+    return false;
+}
+
+void GameScene::leaveGame() {
+    if (left_ || !engine_.gameVariables) return;
+    SceneManager* scenes = engine_.scenes;
+    if (scenes && scenes->next()) return; // something else already decided what follows
+    left_ = true;
+    if (engine_.trace) engine_.trace->event("end");
+    VariableStore& game = *engine_.gameVariables;
+    const auto exit = game.Get("exitFromEvent");
+    game.Erase("exitFromEvent", Notify::Yes);
+    const bool toEvents =
+        exit && args::isNumber(*exit) && args::toInt(*exit, -1) >= 0 && args::toInt(*exit, -1) <= 4;
+    if (!scenes || !engine_.scenesFactory) return;
+    auto next =
+        toEvents ? engine_.scenesFactory->makeEventList() : engine_.scenesFactory->makeTitleMenu();
+    (void)scenes->schedule(std::move(next));
+}
+
+void GameScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
+    if (!runtime_ || left_ || (engine_.scenes && engine_.scenes->overlay())) return;
+    if (motion == MouseMotion::Button &&
+        (state == ButtonState::Pressed || state == ButtonState::DoubleClick))
+        runtime_->Click();
+}
+
+bool GameScene::onKeyDown(int key) {
+    if (!runtime_ || left_ || (engine_.scenes && engine_.scenes->overlay())) return false;
+    return runtime_->KeyDown(key);
+}
+
+} // namespace quilla

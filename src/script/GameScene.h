@@ -1,0 +1,63 @@
+#pragma once
+
+#include "app/Scene.h"
+#include "script/CommandRegistry.h"
+
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace quilla {
+
+struct Engine;
+class GameHooks;
+class GameRuntime;
+class ScriptSource;
+class VariableTracer;
+
+// What the subsystems around the script engine plug into a game: their own
+// command classes in place of the placeholders, the hooks the interpreter
+// calls into, and (tests, tools) another source of scripts than the script
+// archive.
+struct GameSetup {
+    std::function<void(CommandSet&)> commands;
+    std::function<std::unique_ptr<GameHooks>(GameRuntime&)> hooks;
+    std::unique_ptr<ScriptSource> scripts;
+};
+
+// The scene in which the story is played: entering it builds the game runtime
+// and starts the start script, every pass runs one interpreter step, and when
+// the script ends it schedules the event list (when a replayed event asked
+// for it through "exitFromEvent") or the title menu.
+class GameScene : public Scene {
+  public:
+    explicit GameScene(Engine& engine, GameSetup setup = {});
+    ~GameScene() override;
+
+    bool enter() override;
+    bool update() override;
+    void onMouse(int x, int y, ButtonState state, MouseMotion motion) override;
+    bool onKeyDown(int key) override;
+    std::string_view typeName() const override { return "game"; }
+    // Schedules what follows the game: the event list of a replayed event's
+    // route ("exitFromEvent" 0 to 4, which is deleted), or the title menu.
+    // Nothing happens while another scene is already scheduled. Used when the
+    // script ends and by the window's return-to-menu command.
+    void leaveGame() override;
+
+    // The game state; none before entering.
+    GameRuntime* runtime() const { return runtime_.get(); }
+
+  private:
+    Engine& engine_;
+    GameSetup setup_;
+    std::unique_ptr<ScriptSource> scripts_;
+    std::unique_ptr<VariableTracer> systemTracer_;
+    std::unique_ptr<VariableTracer> gameTracer_;
+    std::unique_ptr<GameRuntime> runtime_;
+    bool entered_ = false;
+    bool startFailed_ = false;
+    bool left_ = false;
+};
+
+} // namespace quilla

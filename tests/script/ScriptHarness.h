@@ -1,0 +1,127 @@
+#pragma once
+
+// A headless game for the script engine's tests: a virtual clock fired once
+// per pass, settings, both variable stores, a trace captured to a string and
+// scripts held as texts.
+
+#include "app/AppState.h"
+#include "app/Engine.h"
+#include "app/GameClock.h"
+#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "app/SystemParams.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/VirtualTimerDevice.h"
+#include "script/GameRuntime.h"
+#include "script/ScriptSource.h"
+#include "script/VariableStore.h"
+#include "util/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quilla::test {
+
+// Holds and releases keys on the headless platform, as its event queue does.
+class Keyboard {
+  public:
+    explicit Keyboard(platform::HeadlessPlatform& platform) : platform_(platform) {}
+    void hold(int key) { feed(platform::InputEvent::Type::KeyDown, key); }
+    void release(int key) { feed(platform::InputEvent::Type::KeyUp, key); }
+
+  private:
+    void feed(platform::InputEvent::Type type, int key) {
+        platform::InputEvent event;
+        event.type = type;
+        event.key = key;
+        platform_.pushEvent(event);
+        while (platform_.pollEvent(event)) {
+        }
+    }
+    platform::HeadlessPlatform& platform_;
+};
+
+struct ScriptHarness {
+    platform::VirtualTimerDevice timer;
+    GameClock clock;
+    SystemParams settings{std::filesystem::path()};
+    VariableStore systemVariables{VariableScope::System};
+    VariableStore gameVariables{VariableScope::Game};
+    platform::HeadlessPlatform headless;
+    Keyboard keyboard{headless};
+    AppState app;
+    Trace trace;
+    std::string traced;
+    Engine engine;
+    MemoryScriptSource scripts;
+    std::unique_ptr<GameRuntime> runtime;
+
+    ScriptHarness() {
+        EXPECT_TRUE(clock.start(GameClock::defaultUnit, timer));
+        trace.captureToString(&traced);
+        trace.setTickSource([this] { return clock.now(); });
+        engine.clock = &clock;
+        engine.settings = &settings;
+        engine.systemVariables = &systemVariables;
+        engine.gameVariables = &gameVariables;
+        engine.platform = &headless;
+        engine.state = &app;
+        engine.trace = &trace;
+    }
+
+    // Builds a runtime over the scripts added so far and starts `name`.
+    GameRuntime& start(const std::string& name) {
+        runtime = std::make_unique<GameRuntime>(engine, scripts);
+        EXPECT_TRUE(runtime->StartScript(name)) << name;
+        return *runtime;
+    }
+    GameRuntime& start(const std::string& name, const std::string& text) {
+        scripts.add(name, text);
+        return start(name);
+    }
+
+    // One main-loop pass: a tick of the clock, then one interpreter step.
+    bool pass() {
+        timer.fire();
+        return runtime->Step();
+    }
+    // Passes until the script ends or `limit` passes ran; the passes taken.
+    int runToEnd(int limit = 10000) {
+        for (int i = 1; i <= limit; ++i)
+            if (!pass()) return i;
+        ADD_FAILURE() << "the script did not end within " << limit << " passes";
+        return limit;
+    }
+    // Passes until the runner is in `state` (or `limit` passes).
+    int runUntil(RunState state, int limit = 10000) {
+        for (int i = 1; i <= limit; ++i) {
+            if (!pass()) break;
+            if (runtime->state() == state) return i;
+        }
+        ADD_FAILURE() << "state " << static_cast<int>(state) << " not reached";
+        return limit;
+    }
+
+    // The trace lines without their ticks, optionally only those of `event`.
+    std::vector<std::string> events(const std::string& event = "") const {
+        std::vector<std::string> out;
+        std::istringstream in(traced);
+        std::string line;
+        while (std::getline(in, line)) {
+            const auto tab = line.find('\t');
+            std::string rest = tab == std::string::npos ? line : line.substr(tab + 1);
+            if (event.empty() || rest.rfind(event + "\t", 0) == 0 || rest == event)
+                out.push_back(rest);
+        }
+        return out;
+    }
+    std::string game(const std::string& name) const { return gameVariables.Get(name).value_or(""); }
+    std::string system(const std::string& name) const {
+        return systemVariables.Get(name).value_or("");
+    }
+};
+
+} // namespace quilla::test
