@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Scene.h" // the factory hands out scenes and overlays
+
 #include <filesystem>
 #include <memory>
 #include <string>

@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "app/GameWorld.h"
+
 #include "app/TitleMenuScene.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
@@ -52,7 +54,9 @@ public:
     std::unique_ptr<Scene> makeTitleMenu() override {
         return std::make_unique<TitleMenuScene>(program_.engine_);
     }
-    std::unique_ptr<Scene> makeGame() override { return nullptr; }
+    std::unique_ptr<Scene> makeGame() override {
+        return std::make_unique<GameScene>(program_.engine_, GameWorld::setup());
+    }
     std::unique_ptr<Scene> makeEventList() override { return nullptr; }
 
 private:
