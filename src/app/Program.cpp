@@ -326,6 +326,7 @@ bool Program::pass() {
     if (!pumpEvents())
         return false;
     window_.updateCursor();
+    window_.reportPointerOutside();
     if (state_.visible && !state_.moviePlaying && clock_.now() - state_.lastFullRefresh > kFullRefreshTicks) {
         if (display_)
             display_->repaint();

@@ -342,6 +342,21 @@ bool WindowHandler::requestClose() {
     return true;
 }
 
+void WindowHandler::reportPointerOutside() {
+    constexpr std::uint32_t kPeriodTicks = 10;
+    const std::uint32_t now = engine_.clock->now();
+    if (now - lastOutsideCheck_ < kPeriodTicks || modalOpen())
+        return;
+    lastOutsideCheck_ = now;
+    int x = 0, y = 0;
+    if (!engine_.platform->cursorPosition(x, y))
+        return;
+    if (x >= 0 && x < 800 && y >= 0 && y < 600)
+        return;
+    if (engine_.state->active)
+        engine_.scenes->routeMouse(x, y, ButtonState::None, MouseMotion::Button);
+}
+
 void WindowHandler::restartCursorCountdown() {
     engine_.clock->setCountdown(Countdown::CursorHide, kCursorHideTicks);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Events.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -49,6 +50,10 @@ public:
     // hidden or minimised; the program connects it to the sound system.
     void setSilencer(std::function<void(bool)> silencer) { onSilence_ = std::move(silencer); }
 
+    // Every 100 ms: while the pointer is outside the picture, the scenes get
+    // a plain mouse event there so they can drop hover effects.
+    void reportPointerOutside();
+
     // Shows or hides the cursor: hidden in full screen once the countdown ran
     // out, unless an overlay is open.
     void updateCursor();
@@ -67,6 +72,7 @@ private:
     bool activatedThisPump_ = false;
     bool swallowingClick_ = false; // the click that activated the window
     std::function<void(bool)> onSilence_;
+    std::uint32_t lastOutsideCheck_ = 0;
     std::unique_ptr<PopupMenu> popup_;
     std::unique_ptr<VersionDialog> dialog_;
 };
