@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# The real program in a real X server: it shows the title menu exactly as the
+# headless run composes it, asks before closing, stays on No and ends on Yes.
+#   title_window.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+tools="$build/tools"
+work="$(mktemp -d)"
+display=":$((90 + RANDOM % 9))"
+cleanup() {
+  [[ -n "${quilla_pid:-}" ]] && kill "$quilla_pid" 2>/dev/null || true
+  [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
+  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+"$tools/quilla-demo" "$work/game" >/dev/null
+printf '150 shot %s\n' "$work/headless.png" > "$work/input.txt"
+"$tools/quilla-run" "$work/game" --save "$work/save-headless" --input "$work/input.txt" --until 160 >/dev/null
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 & wm_pid=$!
+sleep 1
+
+SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
+window="$(xdotool search --sync --pid "$quilla_pid" | head -1)"
+[[ -n "$window" ]] || fail "no window appeared"
+sleep 3 # the title fades in
+
+import -window "$window" "$work/window.png"
+size="$(identify -format '%wx%h' "$work/window.png")"
+[[ "$size" == "800x600" ]] || fail "the window shows $size, not 800x600"
+diff="$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1 || true)"
+[[ "$diff" == "0" ]] || fail "the window differs from the headless picture in $diff pixels"
+
+# The question box opens centred on the picture; count the windows to see it.
+visible_windows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l; }
+ask_close() {
+  local before
+  before="$(visible_windows)"
+  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  xdotool key --window "$window" alt+F4
+  for _ in $(seq 50); do
+    [[ "$(visible_windows)" -gt "$before" ]] && { sleep 0.5; return 0; }
+    sleep 0.1
+  done
+  fail "no close question appeared"
+}
+
+ask_close
+xdotool key Return # the box has the focus; No is its default answer
+sleep 1
+kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended although the answer was No"
+
+# Closing for good: the question's box is the window manager's other client;
+# "Yes" is its left button.
+ask_close
+box=""
+for id in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,/ /g'); do
+  [[ $((id)) -ne $((window)) ]] && box="$id"
+done
+[[ -n "$box" ]] || fail "the question's box cannot be found"
+left="$(xwininfo -id "$box" | awk '/Absolute upper-left X/ {print $4}')"
+top="$(xwininfo -id "$box" | awk '/Absolute upper-left Y/ {print $4}')"
+width="$(xwininfo -id "$box" | awk '/Width:/ {print $2}')"
+height="$(xwininfo -id "$box" | awk '/Height:/ {print $2}')"
+xdotool mousemove $((left + width * 31 / 100)) $((top + height * 72 / 100)) click 1
+for _ in $(seq 50); do kill -0 "$quilla_pid" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$quilla_pid" 2>/dev/null; then fail "the program still runs after Yes"; fi
+quilla_pid=""
+echo "title window matches the headless picture; close question works"
