@@ -63,8 +63,15 @@ void VariableStore::notifySet(std::string_view name, std::string_view value) {
 
 void VariableStore::Set(std::string_view name, std::string_view value, Notify notify) {
     changed_ = true;
-    if (auto it = entries_.find(name); it != entries_.end()) entries_.erase(it);
-    if (value.empty()) return;
+    bool removed = false;
+    if (auto it = entries_.find(name); it != entries_.end()) {
+        entries_.erase(it);
+        removed = true;
+    }
+    if (value.empty()) {
+        if (removed && notify == Notify::Yes && listener_) listener_->variableClearedBySet(scope_, name);
+        return;
+    }
     // The listener hears of the value before it is in the store.
     if (notify == Notify::Yes) notifySet(name, value);
     entries_.insert_or_assign(std::string(name), std::string(value));

@@ -29,6 +29,9 @@ class VariableListener {
     virtual void variableSet(VariableScope scope, std::string_view name,
                              std::string_view value) = 0;
     virtual void variableErased(VariableScope scope, std::string_view name) = 0;
+    // A set to the empty value removed a present name. Scenes are not told
+    // of this (a set erases silently); the trace wants to see it.
+    virtual void variableClearedBySet(VariableScope scope, std::string_view name) {}
 };
 
 // A name-to-text table of script variables, ordered by byte-wise comparison

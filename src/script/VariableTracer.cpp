@@ -32,4 +32,9 @@ void VariableTracer::variableErased(VariableScope scope, std::string_view name) 
     if (previous_) previous_->variableErased(scope, name);
 }
 
+void VariableTracer::variableClearedBySet(VariableScope scope, std::string_view name) {
+    trace_.event("var", {storeName(scope), sjis::toUtf8(name), ""});
+    if (previous_) previous_->variableClearedBySet(scope, name);
+}
+
 } // namespace quilla

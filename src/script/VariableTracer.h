@@ -18,6 +18,7 @@ class VariableTracer final : public VariableListener {
 
     void variableSet(VariableScope scope, std::string_view name, std::string_view value) override;
     void variableErased(VariableScope scope, std::string_view name) override;
+    void variableClearedBySet(VariableScope scope, std::string_view name) override;
 
   private:
     VariableStore& store_;

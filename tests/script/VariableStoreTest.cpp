@@ -487,3 +487,24 @@ TEST(VariableSection, RoundTripAndMalformedSections) {
         EXPECT_EQ(names, c.names) << c.what;
     }
 }
+
+TEST(VariableStore, ClearingBySetReachesOnlyTheClearedHook) {
+    struct Recorder final : VariableListener {
+        std::vector<std::string> calls;
+        void variableSet(VariableScope, std::string_view n, std::string_view v) override {
+            calls.push_back("set " + std::string(n) + "=" + std::string(v));
+        }
+        void variableErased(VariableScope, std::string_view n) override { calls.push_back("erased " + std::string(n)); }
+        void variableClearedBySet(VariableScope, std::string_view n) override {
+            calls.push_back("cleared " + std::string(n));
+        }
+    } recorder;
+    VariableStore store(VariableScope::Game);
+    store.setListener(&recorder);
+    store.Set("a", "1", Notify::Yes);
+    store.Set("a", "", Notify::Yes);
+    store.Set("b", "", Notify::Yes); // absent: nothing to report
+    store.Set("c", "2", Notify::No);
+    store.Set("c", "", Notify::No);  // unnotified sets stay silent
+    EXPECT_EQ(recorder.calls, (std::vector<std::string>{"set a=1", "cleared a"}));
+}
