@@ -1,0 +1,305 @@
+#include "stage/Stage.h"
+
+#include "app/Engine.h"
+#include "app/GameClock.h"
+#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "app/SystemParams.h"
+#include "media/layer/LayerList.h"
+#include "script/SeenPictureRegistry.h"
+#include "script/VariableStore.h"
+#include "stage/StandName.h"
+#include "util/ShiftJis.h"
+#include "util/Trace.h"
+
+#include <initializer_list>
+
+namespace quilla {
+
+namespace {
+
+constexpr int kFrameWidth = 800;
+constexpr int kFrameHeight = 600;
+
+// A picture name as scripts write "no picture".
+std::string_view noStar(std::string_view name) {
+    return name == "*" ? std::string_view() : name;
+}
+
+int eyeSequenceDefault(const VariableStore* variables) {
+    if (!variables) return EyeAnimation::kDefaultSequence;
+    const auto value = variables->Get("EYE_SEQ_DEFAULT");
+    if (value && value->size() == 1 && (*value)[0] >= '0' && (*value)[0] <= '5')
+        return (*value)[0] - '0';
+    return EyeAnimation::kDefaultSequence;
+}
+
+} // namespace
+
+Stage::Stage(Engine& engine, PictureSource* source, SaveStateRecord& record, StageHost& host)
+    : engine_(engine), ownLayers_(engine.layers ? nullptr : std::make_unique<LayerList>()),
+      layers_(engine.layers ? *engine.layers : *ownLayers_), source_(source), record_(record),
+      host_(host) {
+    if (const VariableStore* system = engine_.systemVariables) {
+        options_.standXIsLeftEdge = system->Has("Wind");
+        options_.standOriginTopLeft = system->Has("StandOriginTopLeft");
+    }
+    buffers_ = std::make_unique<StageBuffers>(layers_);
+    bgCache_.create(engine_.settings ? engine_.settings->bgCacheCount() : 3);
+    stCache_.create(engine_.settings ? engine_.settings->stCacheCount() : 10);
+    bgCache_.setArchive(source_, PictureKind::Background);
+    stCache_.setArchive(source_, PictureKind::Standing);
+    for (int i = 0; i < 2; ++i) {
+        Layer& layer = frameLayers_[i];
+        layer.setEnabled(false);
+        (void)layers_.Add(layer);
+        layers_.SetZ(layer, kFrameDepth);
+    }
+}
+
+Stage::~Stage() {
+    // Compositions own animation layers; they go before the buffers they
+    // draw into.
+    building_.reset();
+    current_.reset();
+}
+
+void Stage::setStage(std::string_view fgName, int fgX, int fgY, std::string_view bgName, int bgX,
+                     int bgY, const Stands& stands) {
+    host_.stopRotations();
+    if (!host_.effectKeepsForegroundPosition()) {
+        fgX_ = fgX;
+        fgY_ = fgY;
+    }
+    record_.setStage(std::string(fgName), fgX_, fgY_, std::string(bgName), bgX, bgY, stands);
+    record_.setBgRotation({});
+    record_.setFgRotation({});
+    record_.setFrame(pendingFrame_ ? pendingFrame_->name() : std::string());
+    host_.endCamera();
+    bgX_ = bgX;
+    bgY_ = bgY;
+    rebuildStage(host_.skipping() ? StageShow::Immediate : StageShow::Transition);
+}
+
+void Stage::setFilters(FilterPicture* filters, std::string_view fg, std::string_view bg,
+                       std::string_view st) {
+    const std::string_view names[3] = {fg, bg, st};
+    for (int i = 0; i < 3; ++i) {
+        FilterPicture& f = filters[i];
+        const std::string_view name = names[i];
+        if (name.empty()) {
+            f = {};
+            continue;
+        }
+        if (f.picture && f.name == name) continue;
+        f = {};
+        auto picture = std::make_shared<Surface>();
+        if (source_ &&
+            source_->loadPicture(PictureKind::System, name, AlphaMode::Strip, *picture) &&
+            picture->valid()) {
+            f.name = std::string(name);
+            f.picture = std::move(picture);
+        }
+    }
+}
+
+void Stage::setOverlay(std::string_view fg, std::string_view bg, std::string_view st) {
+    fg = noStar(fg);
+    bg = noStar(bg);
+    st = noStar(st);
+    record_.setOverlay(std::string(fg), std::string(bg), std::string(st));
+    setFilters(&filters_[0], fg, bg, st);
+}
+
+void Stage::setScreen(std::string_view fg, std::string_view bg, std::string_view st) {
+    fg = noStar(fg);
+    bg = noStar(bg);
+    st = noStar(st);
+    record_.setScreen(std::string(fg), std::string(bg), std::string(st));
+    setFilters(&filters_[3], fg, bg, st);
+}
+
+void Stage::setHsvFilter(int bgH, int bgS, int bgV, int stH, int stS, int stV) {
+    record_.setHsv(bgH, bgS, bgV, stH, stS, stV);
+}
+
+const Surface* Stage::filter(Filter which) const {
+    return filters_[static_cast<int>(which)].picture.get();
+}
+
+void Stage::putFrame(Layer& layer, Surface* picture) {
+    const bool next = &layer == &frameLayers_[1];
+    layers_.Invalidate(layer);
+    layers_.SetSurface(layer, picture);
+    layer.setEnabled(picture != nullptr);
+    // The next frame layer shows only while a transition captures the new
+    // picture.
+    layers_.SetShown(layer, !next);
+}
+
+void Stage::setFrame(std::string_view name, FrameChange change) {
+    const std::string_view nextName = pendingFrame_ ? std::string_view(pendingFrame_->name()) : "";
+    if (name == nextName) return;
+    if (change == FrameChange::Immediate) {
+        putFrame(frameLayers_[0], nullptr);
+        putFrame(frameLayers_[1], nullptr);
+        currentFrame_.reset();
+    }
+    pendingFrame_.reset();
+    if (!name.empty()) {
+        auto picture = std::make_shared<Surface>();
+        const bool loaded =
+            source_ &&
+            source_->loadPicture(PictureKind::Background, name, AlphaMode::Keep, *picture) &&
+            picture->valid();
+        if (loaded) {
+            picture->setName(std::string(name));
+        } else {
+            // The blank picture stays as the pending frame, without a name.
+            if (picture->Create(kFrameWidth, kFrameHeight, 32)) picture->Clear();
+            picture->setName({});
+        }
+        pendingFrame_ = std::move(picture);
+    }
+    host_.frameChanged(pendingFrame_.get());
+    putFrame(frameLayers_[1], pendingFrame_.get());
+    if (change == FrameChange::Immediate) {
+        currentFrame_ = pendingFrame_;
+        putFrame(frameLayers_[0], currentFrame_.get());
+    }
+}
+
+void Stage::rebuildStage(StageShow show) {
+    const bool immediate = show == StageShow::Immediate;
+    host_.holdGameMenu();
+    building_.reset();
+
+    StageOptions options = options_;
+    options.defaultEyeSequence = eyeSequenceDefault(engine_.systemVariables);
+    using Pair = StageBuffers::Pair;
+    building_ = std::make_unique<StageComposition>(&buffers_->backSurface(Pair::Main), layers_,
+                                                   source_, engine_.random, options);
+    StageComposition& c = *building_;
+    c.setForegroundLayers(
+        &buffers_->backLayer(Pair::ForegroundA), &buffers_->backSurface(Pair::ForegroundA),
+        &buffers_->backLayer(Pair::ForegroundB), &buffers_->backSurface(Pair::ForegroundB));
+    c.setPictureCaches(&bgCache_, &stCache_);
+    c.setPreparedBackground(&preparedBg_);
+    c.setOverlayPictures(filters_[0].picture, filters_[1].picture, filters_[2].picture);
+    c.setScreenPictures(filters_[3].picture, filters_[4].picture, filters_[5].picture);
+    c.setAdjustments(record_.bgH, record_.bgS, record_.bgV, record_.stH, record_.stS, record_.stV);
+
+    c.setBackground(record_.bgName, bgX_, bgY_, Draw::Yes);
+    (void)c.setForeground(record_.fgName, fgX_, fgY_, Draw::Yes);
+    if (engine_.seenPictures) engine_.seenPictures->Add(record_.bgName);
+
+    const bool skipShowing = engine_.settings ? engine_.settings->skipShowing() : true;
+    for (int slot = 0; slot < kStandSlots; ++slot) {
+        const StageStand& stand = record_.stands[static_cast<std::size_t>(slot)];
+        if (stand.name.empty()) continue;
+        // While skipping, character pictures are left out; pictures of
+        // scenery placed as stands ("bg_...") stay.
+        if (immediate && !skipShowing && !stand.name.starts_with("bg_")) continue;
+        int position = stand.position;
+        if (slot == 0)
+            if (const auto effect = host_.effectFirstStandPosition()) position = *effect;
+        c.placeStand(stand.name, position, stand.offset,
+                     immediate ? StandAnimations::Skip : StandAnimations::Load, Draw::Yes);
+    }
+    c.startAnimations(engine_.clock ? engine_.clock->now() : 0);
+
+    const StageRotation& bgRot = record_.bgRotation;
+    if (bgRot.angle != 0.0)
+        c.rotateBackground(bgRot.destX, bgRot.destY, bgRot.sourceX, bgRot.sourceY, bgRot.angle);
+    const StageRotation& fgRot = record_.fgRotation;
+    if (fgRot.angle != 0.0)
+        c.rotateForeground(fgRot.destX, fgRot.destY, fgRot.sourceX, fgRot.sourceY, fgRot.angle);
+    traceStage(c);
+
+    const bool transitions = engine_.settings ? engine_.settings->screenEffect() : false;
+    const auto end = lastRebuildImmediate_ ? StageHost::TransitionEnd::AtOnce
+                                           : StageHost::TransitionEnd::Running;
+    lastRebuildImmediate_ = immediate;
+    if (!immediate && transitions && host_.startTransition(*this, end)) return;
+    host_.stageBuilt(&buffers_->backSurface(Pair::ForegroundA), &buffers_->backSurface(Pair::Main),
+                     bgX_, bgY_);
+    layers_.Invalidate(buffers_->backLayer(Pair::Main));
+    swapStage();
+}
+
+void Stage::swapStage() {
+    host_.removeEndingEffect();
+    if (building_) {
+        current_.reset();
+        current_ = std::move(building_);
+    }
+    buffers_->flip();
+    using Pair = StageBuffers::Pair;
+    for (Pair pair : {Pair::ForegroundA, Pair::ForegroundB})
+        for (int buffer = 0; buffer < 2; ++buffer)
+            layers_.Invalidate(buffers_->layer(pair, buffer));
+    layers_.Invalidate(buffers_->frontLayer(Pair::Main));
+    host_.stageChanged();
+    if (pendingFrame_ != currentFrame_) {
+        currentFrame_ = pendingFrame_;
+        putFrame(frameLayers_[0], currentFrame_.get());
+    }
+}
+
+void Stage::resetStageFilters() {
+    host_.markShownMessageRead();
+    if (!options_.standXIsLeftEdge) return;
+    setOverlay("", "", "");
+    setScreen("", "", "");
+    setHsvFilter(0, 0, 0, 0, 0, 0);
+    setStage("", 0, 0, "", 0, 0, Stands{});
+    host_.clearMessageWindow();
+    host_.returnToRunning();
+}
+
+void Stage::releasePictureCaches() {
+    bgCache_.clear();
+    stCache_.clear();
+    preparedBg_ = {};
+    host_.cachesReleased();
+}
+
+void Stage::updateAnimations() {
+    if (engine_.settings && !engine_.settings->animation()) return;
+    if (!current_ || !host_.animating()) return;
+    current_->updateAnimations(engine_.clock ? engine_.clock->now() : 0, host_.voiceLevel(),
+                               host_.speaker());
+}
+
+void Stage::preload(std::string_view fgName, std::string_view bgName, const Stands& stands) {
+    if (!bgName.empty()) (void)bgCache_.getOrLoad(bgName, AlphaMode::Strip);
+    std::string_view fg = fgName;
+    while (!fg.empty()) {
+        const auto plus = fg.rfind('+');
+        const std::string_view part = plus == std::string_view::npos ? fg : fg.substr(plus + 1);
+        if (!part.empty()) (void)bgCache_.getOrLoad(part, AlphaMode::Keep);
+        fg = plus == std::string_view::npos ? std::string_view() : fg.substr(0, plus);
+    }
+    for (const StageStand& stand : stands)
+        if (!stand.name.empty())
+            (void)stCache_.getOrLoad(StandName::parse(stand.name).file, AlphaMode::Keep);
+}
+
+bool Stage::anySequenceRunning() const {
+    return current_ && current_->animations().anySequenceRunning();
+}
+
+void Stage::traceStage(const StageComposition& composition) const {
+    Trace* trace = engine_.trace;
+    if (!trace || !trace->enabled()) return;
+    // Three fields: the background, the foreground, and the placed stands
+    // separated by blanks (script names never hold a blank).
+    std::string stands;
+    for (const std::string& name : composition.placedStands()) {
+        if (!stands.empty()) stands += ' ';
+        stands += sjis::toUtf8(name);
+    }
+    trace->event("stage",
+                 {sjis::toUtf8(composition.bgName()), sjis::toUtf8(record_.fgName), stands});
+}
+
+} // namespace quilla

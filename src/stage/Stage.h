@@ -1,0 +1,119 @@
+#pragma once
+
+#include "save/SaveStateRecord.h"
+#include "stage/PictureCache.h"
+#include "stage/StageBuffers.h"
+#include "stage/StageComposition.h"
+#include "stage/StageHost.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace quilla {
+
+struct Engine;
+class LayerList;
+
+// How a new stage is shown: through a transition (when the settings allow
+// one) or at once.
+enum class StageShow { Transition, Immediate };
+// Whether a frame picture waits for the next stage change or shows now.
+enum class FrameChange { Pending, Immediate };
+
+// The live stage of a game: the display buffers, the picture caches, the
+// filter and frame pictures, the current composition and the one being
+// built. Scripts change it through the stage commands, which record every
+// change in the save-state record; the record is the source of truth from
+// which each `.stage` builds a complete new composition.
+class Stage {
+  public:
+    static constexpr int kStandSlots = SaveStateRecord::kStandSlots;
+    static constexpr int kFrameDepth = 941000;
+    using Stands = std::array<StageStand, kStandSlots>;
+
+    // `engine` supplies the layer list (required), settings, clock, random
+    // generator, system variables, seen-picture registry and trace (each may
+    // be missing); `source` the pictures; `record` and `host` are the game's.
+    // The layout options ("Wind", "StandOriginTopLeft") are read from the
+    // system variables now, as the game sets up.
+    Stage(Engine& engine, PictureSource* source, SaveStateRecord& record, StageHost& host);
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
+
+    // --- the stage operations ---
+    void setStage(std::string_view fgName, int fgX, int fgY, std::string_view bgName, int bgX,
+                  int bgY, const Stands& stands);
+    void setOverlay(std::string_view fg, std::string_view bg, std::string_view st);
+    void setScreen(std::string_view fg, std::string_view bg, std::string_view st);
+    void setHsvFilter(int bgH, int bgS, int bgV, int stH, int stS, int stV);
+    void setFrame(std::string_view name, FrameChange change);
+    void rebuildStage(StageShow show);
+    void swapStage();
+    // With the "Wind" option: clears the filters, the colour adjustment and
+    // the stage, and the message window.
+    void resetStageFilters();
+    void releasePictureCaches();
+    // Moves the animations of the stage on screen (once per pass).
+    void updateAnimations();
+    // Loads the pictures of a coming stage into the caches.
+    void preload(std::string_view fgName, std::string_view bgName, const Stands& stands);
+
+    // --- state ---
+    StageComposition* current() const { return current_.get(); }
+    StageComposition* building() const { return building_.get(); }
+    StageBuffers& buffers() { return *buffers_; }
+    PictureCache& bgCache() { return bgCache_; }
+    PictureCache& stCache() { return stCache_; }
+    SaveStateRecord& record() { return record_; }
+    const StageOptions& options() const { return options_; }
+    void setOptions(const StageOptions& options) { options_ = options; }
+    int bgX() const { return bgX_; }
+    int bgY() const { return bgY_; }
+    int fgX() const { return fgX_; }
+    int fgY() const { return fgY_; }
+    // The filter pictures: overlay and screen, each for FG, BG and ST.
+    enum class Filter { OverlayFg, OverlayBg, OverlaySt, ScreenFg, ScreenBg, ScreenSt };
+    const Surface* filter(Filter which) const;
+    const Surface* currentFrame() const { return currentFrame_.get(); }
+    const Surface* pendingFrame() const { return pendingFrame_.get(); }
+    // 0: the frame layer on screen, 1: the next one (shown only while a
+    // transition captures the new picture).
+    Layer& frameLayer(int which) { return frameLayers_[which & 1]; }
+    bool anySequenceRunning() const;
+
+  private:
+    struct FilterPicture {
+        std::string name;
+        SharedPicture picture;
+    };
+
+    void setFilters(FilterPicture* filters, std::string_view fg, std::string_view bg,
+                    std::string_view st);
+    void putFrame(Layer& layer, Surface* picture);
+    void traceStage(const StageComposition& composition) const;
+
+    Engine& engine_;
+    std::unique_ptr<LayerList> ownLayers_; // only when the engine has none
+    LayerList& layers_;
+    PictureSource* source_;
+    SaveStateRecord& record_;
+    StageHost& host_;
+    StageOptions options_;
+    std::unique_ptr<StageBuffers> buffers_;
+    PictureCache bgCache_;
+    PictureCache stCache_;
+    FilterPicture filters_[6];
+    std::shared_ptr<Surface> currentFrame_;
+    std::shared_ptr<Surface> pendingFrame_;
+    Layer frameLayers_[2];
+    int bgX_ = 0, bgY_ = 0, fgX_ = 0, fgY_ = 0;
+    PreparedBackground preparedBg_;
+    std::unique_ptr<StageComposition> current_;
+    std::unique_ptr<StageComposition> building_;
+    bool lastRebuildImmediate_ = false;
+};
+
+} // namespace quilla

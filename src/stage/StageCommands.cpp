@@ -1,0 +1,184 @@
+#include "stage/StageCommands.h"
+
+#include "script/CommandRegistry.h"
+#include "stage/Stage.h"
+
+#include <memory>
+
+namespace quilla {
+
+namespace {
+
+// The base of the stage commands: they keep the way to the stage beside the
+// game they are bound to.
+template <class Derived> class StageCommandOf : public Command {
+  public:
+    StageCommandOf(GameRuntime& game, StageAccess& access) : Command(game), access_(&access) {}
+    std::unique_ptr<Command> NewInstance() const override {
+        auto fresh = std::make_unique<Derived>(Game(), *access_);
+        fresh->SetKind(Kind());
+        return fresh;
+    }
+    std::unique_ptr<Command> Duplicate() const override {
+        return std::make_unique<Derived>(static_cast<const Derived&>(*this));
+    }
+
+  protected:
+    Stage* stage() const { return access_->stage(); }
+
+  private:
+    StageAccess* access_;
+};
+
+class StageSetCommand final : public StageCommandOf<StageSetCommand> {
+  public:
+    using StageCommandOf::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        args_ = StageArguments::parse(line.arguments);
+    }
+    bool Execute() override {
+        if (Stage* s = stage())
+            s->setStage(args_.fg, args_.fgX, args_.fgY, args_.bg, args_.bgX, args_.bgY,
+                        args_.stands);
+        return true;
+    }
+    // Runs while the stage before this one is on screen: decodes this
+    // stage's pictures into the caches ahead of time.
+    bool Prepare() override {
+        if (Stage* s = stage()) s->preload(args_.fg, args_.bg, args_.stands);
+        return true;
+    }
+    int LinkedIndex() const override { return linked_; }
+    void SetLinkedIndex(int index) override { linked_ = index; }
+
+  private:
+    StageArguments args_;
+    int linked_ = -1;
+};
+
+template <bool Screen> class FilterCommand final : public StageCommandOf<FilterCommand<Screen>> {
+  public:
+    using StageCommandOf<FilterCommand<Screen>>::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        args_ = FilterArguments::parse(line.arguments);
+    }
+    bool Execute() override {
+        if (Stage* s = this->stage()) {
+            if (Screen)
+                s->setScreen(args_.fg, args_.bg, args_.st);
+            else
+                s->setOverlay(args_.fg, args_.bg, args_.st);
+        }
+        return true;
+    }
+
+  private:
+    FilterArguments args_;
+};
+
+class FrameCommand final : public StageCommandOf<FrameCommand> {
+  public:
+    using StageCommandOf::StageCommandOf;
+    bool Execute() override {
+        if (Stage* s = stage()) s->setFrame(Text(), FrameChange::Pending);
+        return true;
+    }
+};
+
+class HsvFilterCommand final : public StageCommandOf<HsvFilterCommand> {
+  public:
+    using StageCommandOf::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        values_ = parseHsvArguments(line.arguments);
+    }
+    bool Execute() override {
+        if (Stage* s = stage(); s && values_) {
+            const auto& v = *values_;
+            s->setHsvFilter(v[0], v[1], v[2], v[3], v[4], v[5]);
+        }
+        return true;
+    }
+
+  private:
+    std::optional<std::array<int, 6>> values_;
+};
+
+template <class C> CommandSet::Factory factory(StageAccess& access) {
+    return [&access](GameRuntime& game) -> std::unique_ptr<Command> {
+        return std::make_unique<C>(game, access);
+    };
+}
+
+bool hasDot(std::string_view text) {
+    return text.find('.') != std::string_view::npos;
+}
+
+} // namespace
+
+StageArguments StageArguments::parse(const std::vector<std::string>& a) {
+    StageArguments result;
+    if (a.size() < 4) return result;
+    result.fg = a[0];
+    std::size_t next = 1;
+    // Two plain integers after the FG name are its position; anything else
+    // there is already the BG name.
+    if (!hasDot(a[1]) && !hasDot(a[2]) && args::isNumber(a[1]) && args::isNumber(a[2])) {
+        result.fgX = args::toInt(a[1], 0);
+        result.fgY = args::toInt(a[2], 0);
+        next = 3;
+    }
+    auto at = [&a](std::size_t i) -> std::string_view {
+        return i < a.size() ? std::string_view(a[i]) : std::string_view();
+    };
+    result.bg = std::string(at(next));
+    result.bgX = args::toInt(at(next + 1), 0);
+    result.bgY = args::toInt(at(next + 2), 0);
+    std::size_t i = next + 3;
+    for (auto& stand : result.stands) {
+        if (i >= a.size()) break;
+        stand.name = a[i];
+        const std::string_view pos = at(i + 1);
+        const auto comma = pos.rfind(',');
+        stand.position = args::toInt(pos.substr(0, comma), 0);
+        stand.offset = comma == std::string_view::npos ? 0 : args::toInt(pos.substr(comma + 1), 0);
+        i += 2;
+    }
+    return result;
+}
+
+FilterArguments FilterArguments::parse(const std::vector<std::string>& a) {
+    FilterArguments result;
+    auto clean = [](const std::string& name) { return name == "*" ? std::string() : name; };
+    if (a.size() >= 3) {
+        result.fg = clean(a[0]);
+        result.bg = clean(a[1]);
+        result.st = clean(a[2]);
+    } else if (a.size() == 2) {
+        result.bg = clean(a[0]);
+        result.st = clean(a[1]);
+    }
+    return result;
+}
+
+std::optional<std::array<int, 6>> parseHsvArguments(const std::vector<std::string>& a) {
+    if (a.size() != 6) return std::nullopt;
+    std::array<int, 6> values{};
+    for (std::size_t i = 0; i < 6; ++i) {
+        if (!args::isNumber(a[i])) return std::nullopt;
+        values[i] = args::toInt(a[i], 0);
+    }
+    return values;
+}
+
+void installStageCommands(CommandSet& set, StageAccess& access) {
+    (void)set.replace(".stage", factory<StageSetCommand>(access));
+    (void)set.replace(".overlay", factory<FilterCommand<false>>(access));
+    (void)set.replace(".screen", factory<FilterCommand<true>>(access));
+    (void)set.replace(".frame", factory<FrameCommand>(access));
+    (void)set.replace(".HSVfilter", factory<HsvFilterCommand>(access));
+}
+
+} // namespace quilla

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "save/SaveStateRecord.h"
+#include "script/GameHooks.h"
+#include "stage/PictureSource.h"
+#include "stage/Stage.h"
+#include "stage/StageCommands.h"
+#include "stage/StageHost.h"
+
+#include <memory>
+
+namespace quilla {
+
+struct Engine;
+class GameRuntime;
+struct GameSetup;
+
+// Plugs the stage into a game: builds the stage when the game runtime is
+// made, answers the stage's questions from the runtime, carries out the
+// stage commands, and forwards the interpreter's stage hooks. Until the save
+// files own it, the save-state record lives here too.
+class StageGame final : public StageAccess, public StageHost {
+  public:
+    // `source` supplies pictures; none reads the engine's archive slots.
+    explicit StageGame(Engine& engine, std::unique_ptr<PictureSource> source = nullptr);
+    ~StageGame() override;
+
+    // Adds the stage commands and hooks to `setup`, keeping `game` alive as
+    // long as the set-up. Hooks already in the set-up stay in force for
+    // everything the stage does not carry out.
+    static void install(GameSetup& setup, std::shared_ptr<StageGame> game);
+
+    // Builds the stage for a new game runtime; the hooks forward to it and
+    // to `inner`.
+    std::unique_ptr<GameHooks> attach(GameRuntime& runtime, std::unique_ptr<GameHooks> inner);
+    // For an owner that answers the interpreter's hooks itself: builds the
+    // stage for `runtime`, and releases it again.
+    void begin(GameRuntime& runtime);
+    void end();
+
+    Stage* stage() override { return stage_.get(); }
+    SaveStateRecord& record() { return record_; }
+
+    // --- StageHost ---
+    bool skipping() const override;
+    bool animating() const override;
+    void returnToRunning() override;
+
+  private:
+    class Hooks;
+
+    Engine& engine_;
+    std::unique_ptr<PictureSource> source_;
+    SaveStateRecord record_;
+    GameRuntime* runtime_ = nullptr;
+    std::unique_ptr<Stage> stage_;
+};
+
+} // namespace quilla

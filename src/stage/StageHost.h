@@ -1,0 +1,66 @@
+#pragma once
+
+#include "stage/MouthAnimation.h"
+
+#include <optional>
+#include <string_view>
+
+namespace quilla {
+
+class Stage;
+class Surface;
+
+// What the stage asks of the game scene that owns it, and of the parts of the
+// game built beside it (message window, game menu, voice, screen effects,
+// camera, transitions). Every operation has the answer of a game without that
+// part, so the stage works on its own.
+class StageHost {
+  public:
+    virtual ~StageHost() = default;
+
+    // --- game scene ---
+    // Whether the game is skipping (stages are then shown at once, without
+    // character pictures unless "skipShowing" is on).
+    virtual bool skipping() const { return false; }
+    // Whether the game runs in one of its ordinary states (animations move
+    // only then).
+    virtual bool animating() const { return true; }
+    // Marks the message on screen read and forgets it.
+    virtual void markShownMessageRead() {}
+    // Clears the message window's name and text.
+    virtual void clearMessageWindow() {}
+    // Returns the game to its running state.
+    virtual void returnToRunning() {}
+    // The game menu may not open now (a stage is being built).
+    virtual void holdGameMenu() {}
+
+    // --- the owning scene's hooks (nothing for the ordinary game) ---
+    virtual void stageBuilt(Surface* foregroundA, Surface* main, int bgX, int bgY) {}
+    virtual void frameChanged(const Surface* pending) {}
+    virtual void cachesReleased() {}
+
+    // --- voice ---
+    virtual VoiceLevel voiceLevel() const { return {}; }
+    virtual std::string_view speaker() const { return {}; }
+
+    // --- screen effect and camera ---
+    virtual void stopRotations() {}
+    virtual bool effectKeepsForegroundPosition() const { return false; }
+    // The first stand's position when the running effect sets it.
+    virtual std::optional<int> effectFirstStandPosition() const { return std::nullopt; }
+    // Ends a running scroll or camera movement at once.
+    virtual void endCamera() {}
+    // Deletes an effect that asked to end at the next stage change.
+    virtual void removeEndingEffect() {}
+    virtual void stageChanged() {}
+
+    // --- transitions ---
+    // Starts showing the new stage through a transition; true when the
+    // transition took over and will call Stage::swapStage() at its end.
+    // `end` AtOnce asks for a transition that ends in the same pass (the
+    // previous stage was shown at once).
+    enum class TransitionEnd { Running, AtOnce };
+    virtual bool startTransition(Stage& stage, TransitionEnd end) { return false; }
+};
+
+} // namespace quilla
