@@ -147,4 +147,27 @@ void BM_AdjustHsv(benchmark::State& state) {
 }
 BENCHMARK(BM_AdjustHsv);
 
+// The stage's colour ramps: a one-pixel-wide, screen-high filter over a
+// full-screen picture.
+template <bool kOverlay> void rampFilterBench(benchmark::State& state) {
+    const Surface filter = randomFrame(1, kHeight, 3);
+    Surface dst = randomFrame(kWidth, kHeight, 2);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(kOverlay ? dst.OverlayFilter(filter, -1)
+                                          : dst.ScreenFilter(filter, -1));
+        benchmark::ClobberMemory();
+    }
+    setFrameCounters(state);
+}
+
+void BM_OverlayFilter(benchmark::State& state) {
+    rampFilterBench<true>(state);
+}
+BENCHMARK(BM_OverlayFilter);
+
+void BM_ScreenFilter(benchmark::State& state) {
+    rampFilterBench<false>(state);
+}
+BENCHMARK(BM_ScreenFilter);
+
 } // namespace

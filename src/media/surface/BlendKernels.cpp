@@ -171,17 +171,17 @@ Isa detectIsa() {
     return Isa::Scalar;
 }
 
-// A vector path the processor cannot run falls back to the next one down.
-Isa usable(Isa wanted) {
-    const Isa best = bestIsa();
-    return int(wanted) > int(best) ? best : wanted;
-}
-
 } // namespace
 
 Isa bestIsa() {
     static const Isa isa = detectIsa();
     return isa;
+}
+
+// A vector path the processor cannot run falls back to the next one down.
+Isa usable(Isa wanted) {
+    const Isa best = bestIsa();
+    return int(wanted) > int(best) ? best : wanted;
 }
 
 void alphaRow(Isa isa, std::uint32_t* dst, const std::uint32_t* src, int count) {

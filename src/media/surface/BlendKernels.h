@@ -12,6 +12,8 @@ enum class Isa { Scalar, Sse2, Avx2 };
 
 // The widest instruction set this processor runs (Scalar off x86).
 Isa bestIsa();
+// `wanted`, lowered to bestIsa() when the processor cannot run it.
+Isa usable(Isa wanted);
 
 // d = d + (((s - d) x w) >> 8) per channel (blue, green, red, alpha), w the
 // source pixel's alpha, >> an arithmetic shift.
