@@ -2,7 +2,10 @@
 
 #include "script/GameHooks.h"
 #include "script/GameScene.h"
+#include "script/GameSound.h"
 #include "script/ScriptSource.h"
+#include "stage/StageGame.h"
+#include "text/GameText.h"
 
 #include <memory>
 
@@ -20,21 +23,47 @@ class GameRuntime;
 // Each subsystem adds its part here: a member, its construction in the
 // constructor, the forwarding of the hooks it answers, and its commands in
 // registerCommands().
-class GameWorld final : public GameHooks {
+class GameWorld final : public GameHooks, public SoundHost, public TextHost {
 public:
-    GameWorld(Engine& engine, GameRuntime& runtime);
+    GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<StageGame> stage);
     ~GameWorld() override;
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
     // Puts every subsystem's commands into the keyword table.
-    static void registerCommands(CommandSet& commands);
+    static void registerCommands(CommandSet& commands, StageGame& stage);
     // The setup the scene factory hands to a new GameScene.
-    static GameSetup setup();
+    static GameSetup setup(Engine& engine);
+
+    // --- sound ---
+    GameSound& gameSound() override { return *sound_; }
+    bool voicePlaying() override { return sound_->voicePlaying(); }
+    void stopVoice() override { sound_->stopVoice(); }
+    // A message starts: its voice plays, unless the game is skipping.
+    void showMessage(int number, std::string_view voice, std::string_view speaker,
+                     std::string_view text, bool read) override;
+
+    // --- text: the message window, choices and the game's input ---
+    // Without fonts (a bare test engine) there is no window: texts are
+    // complete at once.
+    GameText* text() override { return text_.get(); }
+    MessageHooks* messages() override { return text_.get(); }
+    void showNotice(std::string_view picture, std::uint32_t ticks) override;
+    void openConfig() override;
+    void addMenuItems(ContextMenu& menu) override;
+    // `.end` and `.chain` with "Wind": the message window's part (the stage
+    // clears its own part here too).
+    void clearForWindEnd() override;
+    void emptyPictureCaches() override;
+    bool animationRunning(int number) override;
+    void eachPass() override;
 
 private:
     [[maybe_unused]] Engine& engine_;
     [[maybe_unused]] GameRuntime& runtime_;
+    std::unique_ptr<GameSound> sound_;
+    std::unique_ptr<GameText> text_;
+    std::shared_ptr<StageGame> stage_;
 };
 
 } // namespace quilla

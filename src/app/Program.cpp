@@ -1,6 +1,8 @@
 #include "app/Program.h"
 
 #include "app/GameWorld.h"
+#include "text/NoticeStrip.h"
+#include "text/TextPictures.h"
 
 #include "app/TitleMenuScene.h"
 #include "media/archive/ArchiveSlots.h"
@@ -55,7 +57,7 @@ public:
         return std::make_unique<TitleMenuScene>(program_.engine_);
     }
     std::unique_ptr<Scene> makeGame() override {
-        return std::make_unique<GameScene>(program_.engine_, GameWorld::setup());
+        return std::make_unique<GameScene>(program_.engine_, GameWorld::setup(program_.engine_));
     }
     std::unique_ptr<Scene> makeEventList() override { return nullptr; }
 
@@ -259,6 +261,9 @@ bool Program::startGraphics() {
     engine_.display = display_.get();
     fonts_ = std::make_unique<font::FontLibrary>();
     engine_.fonts = fonts_.get();
+    noticePictures_ = std::make_unique<ArchiveTextPictures>(archives_.get(), keys_.get());
+    notices_ = std::make_unique<NoticeStrip>(layers_.get(), noticePictures_.get());
+    engine_.notices = notices_.get();
     return true;
 }
 
@@ -323,6 +328,8 @@ bool Program::pass() {
             if (Scene* scene = scenes_.current())
                 scene->onSoundFinished(place);
         });
+    if (notices_)
+        notices_->Advance(clock_.now());
     if (!pumpEvents())
         return false;
     window_.updateCursor();
@@ -348,6 +355,8 @@ void Program::shutdown() {
     // Scenes are gone, so nothing draws into the layers any more.
     engine_.display = nullptr;
     engine_.layers = nullptr;
+    engine_.notices = nullptr;
+    notices_.reset();
     display_.reset();
     layers_.reset();
     engine_.sound = nullptr;

@@ -31,6 +31,8 @@ class Surface;
 class SoundSystem;
 class VariableStore;
 class SeenPictureRegistry;
+class NoticeStrip;
+class TextPictures;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -128,6 +130,9 @@ private:
     std::unique_ptr<LayerList> layers_;
     std::unique_ptr<DisplayDevice> display_;
     std::unique_ptr<font::FontLibrary> fonts_;
+    // The save notices rise and sink on this strip, advanced every pass.
+    std::unique_ptr<TextPictures> noticePictures_;
+    std::unique_ptr<NoticeStrip> notices_;
     std::unique_ptr<SoundSystem> sound_;
     std::unique_ptr<VariableStore> systemVariables_;
     std::unique_ptr<VariableStore> gameVariables_;

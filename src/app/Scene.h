@@ -77,6 +77,12 @@ public:
 
     // The scene's widgets, or none.
     virtual WidgetGroup* widgets() { return nullptr; }
+    // Where a click does `what`, for automation (the headless runner):
+    // "advance" (a neutral point of the message text) or "choice" (the
+    // choice labelled `text`, UTF-8). False when there is no such place.
+    virtual bool automationPoint(std::string_view what, std::string_view text, int& x, int& y) {
+        return false;
+    }
     // The type name, as the trace shows scene switches.
     virtual std::string_view typeName() const { return "scene"; }
 };

@@ -1,9 +1,16 @@
 #pragma once
 
+#include "script/MessageHooks.h"
+
 #include <cstdint>
 #include <string_view>
 
 namespace quilla {
+
+class ContextMenu;
+
+// Which screen of the save files a game command opens.
+enum class SaveScreen { Load, Save };
 
 // What the interpreter and the flow commands ask of the parts of the game
 // built around them: the message window, the voice channel, the stage and
@@ -20,15 +27,41 @@ class GameHooks {
     virtual void stopVoice() {}
 
     // --- message window ---
+    // The message window, the choices and the game's widgets; none in a game
+    // without them (texts are then complete at once).
+    virtual MessageHooks* messages() { return nullptr; }
     // Whether the player hid the message panel (Ctrl then does not skip).
-    virtual bool messageHidden() { return false; }
-    // Shows a message's text (the window takes it from here).
+    virtual bool messageHidden() {
+        MessageHooks* m = messages();
+        return m && m->panelHidden();
+    }
+    // A message starts (the voice starts here; the window gets the message
+    // through messages()). Called after skip mode has fallen back at an
+    // unread message.
     virtual void showMessage(int number, std::string_view voice, std::string_view speaker,
                              std::string_view text, bool read) {}
     // The page in the end wait was advanced.
-    virtual void pageDone() {}
+    virtual void pageDone() {
+        if (MessageHooks* m = messages()) m->pageDone();
+    }
     // Animates the page-wait mark while a click is awaited.
-    virtual void animateWaitMark(std::uint32_t now) {}
+    virtual void animateWaitMark(std::uint32_t now) {
+        if (MessageHooks* m = messages()) m->animateWaitMark(now);
+    }
+
+    // --- saves, notices, menus ---
+    // The automatic save into slot 0; true when it was written (the notice
+    // is then shown by the caller).
+    virtual bool autoSave() { return false; }
+    // A quick save into quick-save slot `number` (1 to 9); true when written.
+    virtual bool quickSave(int number) { return false; }
+    virtual void openSaveScreen(SaveScreen screen) {}
+    // Opens the configuration screen over the game.
+    virtual void openConfig() {}
+    // Shows a notice picture of the system archive for `ticks`.
+    virtual void showNotice(std::string_view picture, std::uint32_t ticks) {}
+    // The game's items of the window's context menu.
+    virtual void addMenuItems(ContextMenu& menu) {}
 
     // --- stage ---
     virtual void clearCutins() {}
@@ -41,6 +74,9 @@ class GameHooks {
     virtual void finishRotations() {}
     // Whether sequence animation `number` runs (-1: any of them).
     virtual bool animationRunning(int number) { return false; }
+    // Once per main-loop pass while the game is current, before the
+    // interpreter's step (picture animations advance here).
+    virtual void eachPass() {}
 };
 
 } // namespace quilla

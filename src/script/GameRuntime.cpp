@@ -82,6 +82,7 @@ bool GameRuntime::loadAndInstall(std::string_view file, std::string_view label, 
     currentCommand_ = nullptr;
     currentMessage_ = -1;
     shownMessage_ = -1;
+    lastQuickSaveIndex_ = -1;
     SetState(RunState::Ready);
     if (!label.empty()) {
         const int index = pool_->FindLabel(label);
@@ -140,6 +141,10 @@ bool GameRuntime::Step() {
             SetState(RunState::TextReveal);
             break;
         case RunState::TextReveal:
+            if (MessageHooks* window = hooks_->messages()) {
+                if (pollReveal(*window, skipping)) return true;
+                break;
+            }
             // Without a message window the text is complete at once.
             advanceRequested_ = false;
             passThrough(RunState::MessageEndWait, "message window");
@@ -175,6 +180,10 @@ bool GameRuntime::Step() {
             passThrough(RunState::Ready, "camera");
             break;
         case RunState::ChoiceWait:
+            if (MessageHooks* window = hooks_->messages()) {
+                if (pollChoice(*window)) return true;
+                break;
+            }
             passThrough(RunState::Ready, "choices");
             break;
         case RunState::BacklogOpening:
@@ -187,6 +196,15 @@ bool GameRuntime::Step() {
             break;
         case RunState::PanelWait:
         case RunState::PanelWaitEnded:
+            if (MessageHooks* window = hooks_->messages()) {
+                // The fade runs until it is over, or at once when skipping or
+                // after a click (state 18).
+                if (state_ == RunState::PanelWait && !skipping && window->panelFading())
+                    return true;
+                window->commitPanel();
+                SetState(RunState::Ready);
+                break;
+            }
             passThrough(RunState::Ready, "message panel");
             break;
         case RunState::RotateBgWait:
@@ -210,6 +228,7 @@ bool GameRuntime::executeNext() {
     traceEvent("cmd", {std::to_string(index), pool_->keywordOf(*command)});
     const bool goOn = command->Execute();
     ++commandsExecuted_;
+    ++commandsSinceAutoSave_;
     if (goOn) {
         if (Command* linked = pool_->Get(command->LinkedIndex())) linked->Prepare();
         return true;
@@ -304,15 +323,142 @@ void GameRuntime::StartAnimationWait(int number, bool clickable) {
 
 void GameRuntime::BeginMessage(int number, std::string_view voice, std::string_view speaker,
                                std::string_view text) {
-    if (shownMessage_ >= 0 && shownMessage_ != number) pool_->SetRead(shownMessage_, true);
+    const bool newMessage = number != shownMessage_;
+    noWait_ = false;
+    // A message counts as read once the next one has started.
+    if (newMessage && shownMessage_ >= 0) pool_->SetRead(shownMessage_, true);
+    shownMessage_ = number;
+    const int cycle = settings().autoSaveCycle();
+    if (cycle > 0 && commandsSinceAutoSave_ >= static_cast<std::uint64_t>(cycle))
+        (void)MakeAutoSave();
     const bool read = pool_->IsRead(number);
     // Skip mode stops at the first message not read before.
     if (!read && playMode_ == PlayMode::Skip) SetPlayMode(PlayMode::Normal);
-    shownMessage_ = number;
+    messageRead_ = read;
+    pageCount_ = 0;
+    messageRecorded_ = false;
     traceEvent("message", {std::to_string(number), sjis::toUtf8(speaker), sjis::toUtf8(voice),
                            read ? "1" : "0"});
     hooks_->showMessage(number, voice, speaker, text, read);
-    StartCountdown(RunState::PreTextDelay, kPreTextDelay);
+    MessageHooks* window = hooks_->messages();
+    if (!window) {
+        StartCountdown(RunState::PreTextDelay, kPreTextDelay);
+        return;
+    }
+    window->resetColours();
+    window->showMessage(number, speaker, text, newMessage ? MessagePage::New : MessagePage::Same,
+                        NextMessageNumber());
+    if (IsSkipping()) {
+        // The whole text at once; "\c" still clears, so the last page stays.
+        window->revealQuietly();
+        messageRecorded_ = true;
+        window->messageComplete();
+        hooks_->stopVoice();
+        window->speakerNone();
+        SetState(RunState::Ready);
+        return;
+    }
+    revealDelay_ = 0;
+    SetState(RunState::TextReveal);
+}
+
+int GameRuntime::NextMessageNumber() const {
+    if (!pool_) return -1;
+    for (int i = currentIndex_; i < pool_->Count(); ++i) {
+        const Command* command = pool_->Get(i);
+        if (command && command->MessageNumber() >= 0) return command->MessageNumber();
+    }
+    return -1;
+}
+
+bool GameRuntime::pollReveal(MessageHooks& window, bool skipping) {
+    const int speed = messageRead_ ? settings().messageSpeedRead() : settings().messageSpeedTBR();
+    const int perUnit = speed / 5;
+    if (skipping || advanceRequested_ || backlogRequested_) {
+        // Everything up to the next page wait at once.
+        const bool more = window.reveal(RevealPace::All);
+        advanceRequested_ = false;
+        if (more) return true;
+        window.resetColours();
+        finishMessage(window);
+        return false;
+    }
+    if (perUnit > 0 && clock().stopwatch(Stopwatch::TextReveal) < revealDelay_) return true;
+    if (window.reveal(perUnit < 1 ? RevealPace::All : RevealPace::Unit)) {
+        revealDelay_ = static_cast<std::uint32_t>(perUnit);
+        clock().resetStopwatch(Stopwatch::TextReveal);
+        return true;
+    }
+    if (state_ == RunState::VoiceWait) {
+        // "\v" at the end: the end wait follows once the voice has stopped.
+        if (!messageRecorded_) {
+            messageRecorded_ = true;
+            window.messageComplete();
+        }
+        return false;
+    }
+    finishMessage(window);
+    return false;
+}
+
+void GameRuntime::finishMessage(MessageHooks& window) {
+    if (!messageRecorded_) {
+        messageRecorded_ = true;
+        window.messageComplete();
+    }
+    pageCount_ = 0;
+    const bool goOn = noWait_;
+    noWait_ = false;
+    SetState(goOn ? RunState::Ready : RunState::MessageEndWait);
+}
+
+void GameRuntime::NoticeNoWait() {
+    if (!backlogRequested_) noWait_ = true;
+}
+
+void GameRuntime::NoticePageWait() {
+    ++pageCount_;
+    SetState(RunState::PageEndWait);
+}
+
+void GameRuntime::NoticeShortWait() {
+    noWait_ = false;
+    StartCountdown(RunState::PreTextDelay, kShortWait);
+}
+
+void GameRuntime::NoticeVoiceWait() {
+    savedState_ = RunState::TextReveal;
+    SetState(RunState::VoiceWait);
+}
+
+void GameRuntime::BeginChoice() {
+    SetState(RunState::ChoiceWait);
+    (void)MakeAutoSave();
+}
+
+bool GameRuntime::pollChoice(MessageHooks& window) {
+    if (backlogRequested_) {
+        returnState_ = state_;
+        backlogRequested_ = false;
+        SetState(RunState::BacklogOpening);
+        return false;
+    }
+    const std::optional<std::string> target = window.takeChoice();
+    if (!target) return true;
+    SetState(RunState::Ready);
+    // A label that is not there lets the script go on after the choice.
+    if (!target->empty()) (void)JumpToLabel(*target);
+    return true;
+}
+
+bool GameRuntime::MakeAutoSave() {
+    const VariableStore& game = gameVariables();
+    if (game.Has("exitFromEvent") || game.Has("prohibitSaveLoad") || game.Has("prohibitAutoSave"))
+        return false;
+    if (!hooks_->autoSave()) return false;
+    hooks_->showNotice("nmSystemSave.png", kNoticeTicks);
+    commandsSinceAutoSave_ = 0;
+    return true;
 }
 
 void GameRuntime::EndCleanup() {
@@ -335,10 +481,12 @@ std::optional<std::string> GameRuntime::ResolveValue(std::string_view token) con
 
 bool GameRuntime::Click() {
     if (controlDisabled_) return false;
-    if (playMode_ != PlayMode::Normal) {
-        SetPlayMode(PlayMode::Normal);
+    MessageHooks* window = hooks_->messages();
+    if (window && window->panelHidden()) {
+        window->showPanel();
         return true;
     }
+    if (StopPlayMode()) return true;
     hooks_->finishRotations();
     switch (state_) {
     case RunState::PanelWait:
@@ -349,7 +497,8 @@ bool GameRuntime::Click() {
         break;
     default:
         // In the click waits this advances the page; elsewhere it is kept for
-        // the states that look at it (a running transition finishes).
+        // the states that look at it (a revealing text completes, a running
+        // transition finishes).
         advanceRequested_ = true;
         break;
     }
@@ -357,21 +506,149 @@ bool GameRuntime::Click() {
 }
 
 bool GameRuntime::KeyDown(int key) {
-    if (controlDisabled_) return false;
+    const bool backlogOpen = state_ == RunState::Backlog;
+    if (controlDisabled_ && !backlogOpen) return false;
+    MessageHooks* window = hooks_->messages();
+    if (window && window->panelHidden()) {
+        window->showPanel();
+        return true;
+    }
+    if (window && window->offerKeyDown(key)) return true;
     const bool enter = key == platform::vk::Return;
     if (playMode_ != PlayMode::Normal && (enter || key == platform::vk::Escape)) {
         SetPlayMode(PlayMode::Normal);
         return true;
     }
-    if (state_ == RunState::PanelWait) {
+    switch (state_) {
+    case RunState::PageEndWait:
+    case RunState::MessageEndWait:
+        if (enter) {
+            advanceRequested_ = true;
+            return true;
+        }
+        if (key == platform::vk::Space) {
+            if (window) window->togglePanel();
+            return true;
+        }
+        if (key == platform::vk::Prior || key == platform::vk::Up) {
+            if (!overlayOpen() && !backlogRequested_) RequestBacklog(-1);
+            return true;
+        }
+        return false;
+    case RunState::PanelWait:
         SetState(RunState::PanelWaitEnded);
         return true;
+    default:
+        if (enter) {
+            advanceRequested_ = true;
+            return true;
+        }
+        return false;
     }
-    if (enter) {
-        advanceRequested_ = true;
-        return true;
+}
+
+void GameRuntime::Wheel(int delta) {
+    if (controlDisabled_) return;
+    const int amount = delta / -120;
+    if (amount == 0) return;
+    if (state_ == RunState::Backlog) {
+        backlogScroll_ += amount;
+        return;
     }
-    return false;
+    if (backlogRequested_) return;
+    if (amount < 0) {
+        RequestBacklog(-1);
+        return;
+    }
+    // A notch down advances the text as Enter does, but never picks a choice.
+    if (state_ == RunState::ChoiceWait) return;
+    if (StopPlayMode()) return;
+    advanceRequested_ = true;
+}
+
+void GameRuntime::RequestBacklog(int amount) {
+    backlogRequested_ = true;
+    backlogScroll_ = amount;
+}
+
+bool GameRuntime::StopPlayMode() {
+    if (playMode_ == PlayMode::Normal) return false;
+    SetPlayMode(PlayMode::Normal);
+    return true;
+}
+
+bool GameRuntime::overlayOpen() const {
+    return engine_.scenes && engine_.scenes->overlay();
+}
+
+bool GameRuntime::saveLoadForbidden() const {
+    const bool backlogOpen = state_ == RunState::BacklogOpening || state_ == RunState::Backlog ||
+                             state_ == RunState::BacklogClosing;
+    return backlogOpen || overlayOpen() || gameVariables().Has("prohibitSaveLoad");
+}
+
+std::optional<GameRuntime::SystemCommand> GameRuntime::SystemCommandNamed(std::string_view name) {
+    if (name == "qsave") return SystemCommand::QuickSave;
+    if (name == "config") return SystemCommand::Config;
+    if (name == "load") return SystemCommand::Load;
+    if (name == "save") return SystemCommand::Save;
+    if (name == "skip") return SystemCommand::Skip;
+    if (name == "auto") return SystemCommand::Auto;
+    if (name == "hideMessage") return SystemCommand::HideMessage;
+    return std::nullopt;
+}
+
+void GameRuntime::RunSystemCommand(SystemCommand command) {
+    if (state_ == RunState::Backlog) return;
+    MessageHooks* window = hooks_->messages();
+    // Auto and skip show the panel and stop when chosen again.
+    auto toggle = [&](PlayMode mode) {
+        if (window) window->showPanel();
+        SetPlayMode(playMode_ == mode ? PlayMode::Normal : mode);
+    };
+    switch (command) {
+    case SystemCommand::Play:
+        toggle(settings().playMode() ? PlayMode::Auto : PlayMode::Skip);
+        break;
+    case SystemCommand::QuickSave:
+        quickSave();
+        break;
+    case SystemCommand::Config:
+        if (overlayOpen()) break;
+        (void)StopPlayMode();
+        hooks_->stopVoice();
+        hooks_->openConfig();
+        break;
+    case SystemCommand::Load:
+    case SystemCommand::Save:
+        if (saveLoadForbidden()) break;
+        (void)StopPlayMode();
+        hooks_->openSaveScreen(command == SystemCommand::Save ? SaveScreen::Save
+                                                              : SaveScreen::Load);
+        break;
+    case SystemCommand::Skip:
+        toggle(PlayMode::Skip);
+        break;
+    case SystemCommand::Auto:
+        toggle(PlayMode::Auto);
+        break;
+    case SystemCommand::HideMessage:
+        (void)StopPlayMode();
+        if (window) window->togglePanel();
+        break;
+    }
+}
+
+void GameRuntime::quickSave() {
+    if (saveLoadForbidden()) return;
+    // The same script position is saved once.
+    if (currentIndex_ == lastQuickSaveIndex_) return;
+    (void)StopPlayMode();
+    const int number = settings().quickSaveFileNumber();
+    if (!hooks_->quickSave(number)) return;
+    settings().advanceQuickSaveFileNumber();
+    lastQuickSaveIndex_ = currentIndex_;
+    hooks_->showNotice("nmQuickSave.png", kNoticeTicks);
 }
 
 } // namespace quilla

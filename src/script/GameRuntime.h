@@ -59,8 +59,11 @@ class GameRuntime {
     // Time in ticks after which an animation wait gives up, so that a
     // looping animation never holds the script forever.
     static constexpr std::uint32_t kAnimationWaitLimit = 1000;
-    // Pre-text delay before a message is revealed.
+    // Pre-text delay before a message is revealed, and the pause of "\w".
     static constexpr std::uint32_t kPreTextDelay = 10;
+    static constexpr std::uint32_t kShortWait = 10;
+    // How long the save notices stay.
+    static constexpr std::uint32_t kNoticeTicks = 500;
 
     // `engine` must provide the clock, the settings and both variable
     // stores. `hooks` connects the parts built around the interpreter; none
@@ -130,6 +133,25 @@ class GameRuntime {
                       std::string_view text);
     // The shared clean-up of `.end` and `.chain`.
     void EndCleanup();
+    // The number of the next message command after the current position,
+    // -1 when none follows.
+    int NextMessageNumber() const;
+    // Whether the message on screen was read before; how many "\p" it has
+    // reached.
+    bool messageRead() const { return messageRead_; }
+    int pageCount() const { return pageCount_; }
+
+    // --- notices from the text being revealed ---
+    void NoticeNoWait();    // "\a": the script goes on when the text ends
+    void NoticePageWait();  // "\p": a click wait in the middle of the text
+    void NoticeShortWait(); // "\w": a pause of kShortWait ticks
+    void NoticeVoiceWait(); // "\v": the reveal waits for the voice
+
+    // A choice list is on screen: the choice wait, and an automatic save.
+    void BeginChoice();
+    // An automatic save when none of the game variables forbids it; the
+    // notice shows and the command count restarts only when it was written.
+    bool MakeAutoSave();
 
     // The value of a command argument that may name a variable: a token
     // starting with a digit, or "-" and a digit, is itself; otherwise the game
@@ -141,6 +163,29 @@ class GameRuntime {
     bool Click();
     // A key press (virtual-key code). True when it was consumed.
     bool KeyDown(int key);
+    // A wheel turn: 120 a notch, up positive.
+    void Wheel(int delta);
+    // A request for the backlog view, scrolled by `amount` lines.
+    void RequestBacklog(int amount);
+    // Whether auto or skip was running (it is stopped then).
+    bool StopPlayMode();
+
+    // The system commands by number: 0 play, 1 quick save, 2 configuration,
+    // 3 load, 4 save, 6 skip, 7 auto, 8 hide the message panel.
+    enum class SystemCommand {
+        Play = 0,
+        QuickSave = 1,
+        Config = 2,
+        Load = 3,
+        Save = 4,
+        Skip = 6,
+        Auto = 7,
+        HideMessage = 8,
+    };
+    // A name of the menus ("qsave", "config", "load", "save", "skip", "auto",
+    // "hideMessage"); none for any other.
+    static std::optional<SystemCommand> SystemCommandNamed(std::string_view name);
+    void RunSystemCommand(SystemCommand command);
 
     void traceEvent(std::string_view name,
                     std::initializer_list<std::string_view> fields = {}) const;
@@ -157,6 +202,15 @@ class GameRuntime {
     // A state whose subsystem is not built: moves on at once, saying so.
     void passThrough(RunState next, std::string_view missing);
     bool countdownRunning() const;
+    // The timed reveal of state 4: true when the pass ends here.
+    bool pollReveal(MessageHooks& window, bool skipping);
+    // The text is complete: the backlog records it (once), and the script
+    // goes on or waits for the click that ends the message.
+    void finishMessage(MessageHooks& window);
+    bool pollChoice(MessageHooks& window);
+    void quickSave();
+    bool overlayOpen() const;
+    bool saveLoadForbidden() const;
 
     Engine& engine_;
     ScriptSource& scripts_;
@@ -179,6 +233,15 @@ class GameRuntime {
     int waitTarget_ = 0;
     std::uint32_t countdown_ = 0; // countdown A, timed on the Wait stopwatch
     std::uint64_t commandsExecuted_ = 0;
+    std::uint64_t commandsSinceAutoSave_ = 0;
+    // Message state: read before, "\a" seen, "\p" reached, recorded.
+    bool messageRead_ = false;
+    bool noWait_ = false;
+    int pageCount_ = 0;
+    bool messageRecorded_ = false;
+    std::uint32_t revealDelay_ = 0; // on the TextReveal stopwatch
+    int backlogScroll_ = 0;
+    int lastQuickSaveIndex_ = -1;
 };
 
 } // namespace quilla

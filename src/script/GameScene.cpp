@@ -5,8 +5,10 @@
 #include "app/SceneManager.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
+#include "platform/Events.h"
 #include "script/Command.h"
 #include "script/GameRuntime.h"
+#include "script/GameSound.h"
 #include "script/ScriptSource.h"
 #include "script/SeenPictureRegistry.h"
 #include "script/VariableStore.h"
@@ -76,6 +78,7 @@ bool GameScene::enter() {
 
 bool GameScene::update() {
     if (!runtime_) return false;
+    if (!startFailed_ && !left_) runtime_->hooks().eachPass();
     if (!startFailed_ && !left_ && runtime_->Step()) return true;
     leaveGame();
     return false;
@@ -98,16 +101,101 @@ void GameScene::leaveGame() {
     (void)scenes->schedule(std::move(next));
 }
 
+bool GameScene::takesInput() const {
+    return runtime_ && !left_ && !(engine_.scenes && engine_.scenes->overlay());
+}
+
+MessageHooks* GameScene::window() const {
+    return runtime_ ? runtime_->hooks().messages() : nullptr;
+}
+
 void GameScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
-    if (!runtime_ || left_ || (engine_.scenes && engine_.scenes->overlay())) return;
-    if (motion == MouseMotion::Button &&
-        (state == ButtonState::Pressed || state == ButtonState::DoubleClick))
-        runtime_->Click();
+    if (!takesInput()) return;
+    const bool press = motion == MouseMotion::Button &&
+                       (state == ButtonState::Pressed || state == ButtonState::DoubleClick);
+    MessageHooks* messages = window();
+    // A press on a hidden panel only shows it again.
+    if (press && messages && messages->panelHidden() && !runtime_->controlDisabled()) {
+        messages->showPanel();
+        return;
+    }
+    if (messages &&
+        messages->offerMouse(x, y, motion == MouseMotion::Move ? ButtonState::None : state))
+        return;
+    if (press) runtime_->Click();
 }
 
 bool GameScene::onKeyDown(int key) {
-    if (!runtime_ || left_ || (engine_.scenes && engine_.scenes->overlay())) return false;
+    if (!takesInput()) return false;
     return runtime_->KeyDown(key);
+}
+
+bool GameScene::onKeyUp(int key) {
+    if (!takesInput()) return false;
+    MessageHooks* messages = window();
+    return messages && messages->offerKeyUp(key);
+}
+
+void GameScene::onWheel(int x, int y, int delta) {
+    if (takesInput()) runtime_->Wheel(delta);
+}
+
+bool GameScene::onMiddleButton() {
+    return takesInput() && runtime_->KeyDown(platform::vk::Space);
+}
+
+bool GameScene::onRightButton() {
+    // As Esc: consumed (no context menu) when it showed the panel or stopped
+    // auto or skip.
+    return takesInput() && runtime_->KeyDown(platform::vk::Escape);
+}
+
+void GameScene::onHiddenToTray() {
+    if (runtime_) (void)runtime_->StopPlayMode();
+}
+
+void GameScene::systemCommand(std::string_view name) {
+    if (!runtime_ || left_) return;
+    if (auto command = GameRuntime::SystemCommandNamed(name)) runtime_->RunSystemCommand(*command);
+}
+
+void GameScene::addMenuItems(ContextMenu& menu) {
+    if (runtime_) runtime_->hooks().addMenuItems(menu);
+}
+
+void GameScene::onTextSettingsChanged() {
+    if (MessageHooks* messages = window()) messages->settingsChanged();
+}
+
+void GameScene::onOverlayClosed() {
+    if (!runtime_) return;
+    runtime_->setAdvanceRequested(false);
+    runtime_->setBacklogRequested(false);
+}
+
+WidgetGroup* GameScene::widgets() {
+    MessageHooks* messages = window();
+    return messages ? messages->widgets() : nullptr;
+}
+
+bool GameScene::automationPoint(std::string_view what, std::string_view text, int& x, int& y) {
+    MessageHooks* messages = window();
+    return messages && messages->automationPoint(what, text, x, y);
+}
+
+namespace {
+GameSound* soundOf(GameRuntime* runtime) {
+    auto* host = runtime ? dynamic_cast<SoundHost*>(&runtime->hooks()) : nullptr;
+    return host ? &host->gameSound() : nullptr;
+}
+} // namespace
+
+void GameScene::onSoundSettingsChanged() {
+    if (GameSound* sound = soundOf(runtime_.get())) sound->settingsChanged();
+}
+
+void GameScene::onSoundFinished(int place) {
+    if (GameSound* sound = soundOf(runtime_.get())) sound->soundFinished(place);
 }
 
 } // namespace quilla

@@ -12,6 +12,7 @@ namespace quilla {
 struct Engine;
 class GameHooks;
 class GameRuntime;
+class MessageHooks;
 class ScriptSource;
 class VariableTracer;
 
@@ -38,7 +39,24 @@ class GameScene : public Scene {
     bool update() override;
     void onMouse(int x, int y, ButtonState state, MouseMotion motion) override;
     bool onKeyDown(int key) override;
+    // The player's input as the game reads it: widgets first, then the
+    // interpreter's click, key and wheel rules.
+    bool onKeyUp(int key) override;
+    void onWheel(int x, int y, int delta) override;
+    bool onMiddleButton() override;
+    bool onRightButton() override;
+    void onHiddenToTray() override;
+    void systemCommand(std::string_view name) override;
+    void addMenuItems(ContextMenu& menu) override;
+    void onTextSettingsChanged() override;
+    // Input given while the overlay was open is dropped with it.
+    void onOverlayClosed() override;
+    WidgetGroup* widgets() override;
+    bool automationPoint(std::string_view what, std::string_view text, int& x, int& y) override;
     std::string_view typeName() const override { return "game"; }
+    // The game's sounds hear of a sound that ended and of new sound settings.
+    void onSoundSettingsChanged() override;
+    void onSoundFinished(int place) override;
     // Schedules what follows the game: the event list of a replayed event's
     // route ("exitFromEvent" 0 to 4, which is deleted), or the title menu.
     // Nothing happens while another scene is already scheduled. Used when the
@@ -49,6 +67,9 @@ class GameScene : public Scene {
     GameRuntime* runtime() const { return runtime_.get(); }
 
   private:
+    bool takesInput() const;
+    MessageHooks* window() const;
+
     Engine& engine_;
     GameSetup setup_;
     std::unique_ptr<ScriptSource> scripts_;

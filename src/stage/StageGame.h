@@ -7,7 +7,9 @@
 #include "stage/StageCommands.h"
 #include "stage/StageHost.h"
 
+#include <functional>
 #include <memory>
+#include <string_view>
 
 namespace quilla {
 
@@ -42,6 +44,13 @@ class StageGame final : public StageAccess, public StageHost {
     SaveStateRecord& record() { return record_; }
 
     // --- StageHost ---
+    // Where the mouths read the voice's level and the speaker from (the
+    // game's sound and message window); without them mouths stay closed.
+    void setVoiceSource(std::function<VoiceLevel()> voice) { voice_ = std::move(voice); }
+    void setSpeakerSource(std::function<std::string_view()> speaker) { speaker_ = std::move(speaker); }
+    VoiceLevel voiceLevel() const override { return voice_ ? voice_() : VoiceLevel{}; }
+    std::string_view speaker() const override { return speaker_ ? speaker_() : std::string_view{}; }
+
     bool skipping() const override;
     bool animating() const override;
     void returnToRunning() override;
@@ -54,6 +63,8 @@ class StageGame final : public StageAccess, public StageHost {
     SaveStateRecord record_;
     GameRuntime* runtime_ = nullptr;
     std::unique_ptr<Stage> stage_;
+    std::function<VoiceLevel()> voice_;
+    std::function<std::string_view()> speaker_;
 };
 
 } // namespace quilla

@@ -15,12 +15,20 @@ bool Trace::openFile(const std::string& path) {
 }
 
 void Trace::event(std::string_view name, std::initializer_list<std::string_view> fields) {
+    writeEvent(name, fields);
+}
+
+void Trace::event(std::string_view name, const std::vector<std::string>& fields) {
+    writeEvent(name, fields);
+}
+
+template <class Fields> void Trace::writeEvent(std::string_view name, const Fields& fields) {
     if (!enabled())
         return;
     std::string line = std::to_string(ticks_ ? ticks_() : 0);
     line += '\t';
     line += name;
-    for (auto f : fields) {
+    for (std::string_view f : fields) {
         line += '\t';
         // Fields never contain the separators themselves.
         for (char c : f)

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quilla {
 
@@ -34,10 +35,13 @@ public:
     bool enabled() const { return file_ != nullptr || sink_ != nullptr; }
 
     void event(std::string_view name, std::initializer_list<std::string_view> fields = {});
+    // The same with fields put together at run time (a list of choices).
+    void event(std::string_view name, const std::vector<std::string>& fields);
     // A content error: never fatal, never shown to the player.
     void error(std::string_view what);
 
 private:
+    template <class Fields> void writeEvent(std::string_view name, const Fields& fields);
     void writeLine(const std::string& line);
 
     std::FILE* file_ = nullptr;

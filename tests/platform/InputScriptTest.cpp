@@ -44,6 +44,17 @@ TEST(InputScript, ParsesEveryVerb) {
     EXPECT_EQ(a[10].verb, Verb::Close);
 }
 
+TEST(InputScript, TheGameVerbsAdvanceAndChoose) {
+    std::vector<std::string> errors;
+    auto a = parseInputScript("10 advance\n20 choose \"港の灯り\"\n30 advance 1\n40 choose\n", errors);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].verb, Verb::Advance);
+    EXPECT_EQ(a[1].verb, Verb::Choose);
+    EXPECT_EQ(a[1].text, "港の灯り");
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[0].rfind("line 3:", 0), 0u);
+}
+
 TEST(InputScript, ReportsBadLinesWithTheirNumbers) {
     struct Case {
         const char* line;

@@ -1,5 +1,7 @@
 #include "HeadlessRunner.h"
 
+#include "app/Scene.h"
+#include "app/SceneManager.h"
 #include "media/picture/PngCodec.h"
 #include "media/sound/SoundSystem.h"
 #include "media/surface/Surface.h"
@@ -124,6 +126,23 @@ void HeadlessRunner::deliver(const InputAction& action, Program& program) {
     case Verb::Shot:
         capture(program, action.text);
         break;
+    case Verb::Advance:
+    case Verb::Choose: {
+        // The scene says where the click goes; the pointer moves there first
+        // so that the choice under it is hovered as a player's would be.
+        Scene* scene = program.scenes().current();
+        const bool advance = action.verb == Verb::Advance;
+        InputAction at = action;
+        if (!scene || !scene->automationPoint(advance ? "advance" : "choice", action.text, at.x, at.y)) {
+            program.engine().trace->error(advance ? std::string("advance: no message text to click")
+                                                  : "choose: no choice \"" + action.text + "\"");
+            break;
+        }
+        InputAction click = at;
+        click.verb = Verb::Click;
+        deliver(click, program);
+        break;
+    }
     }
 }
 

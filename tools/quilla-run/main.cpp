@@ -26,6 +26,7 @@ void usage(std::FILE* out) {
         "                   wheel DELTA [X Y], key keydown keyup NAME (Enter, Esc,\n"
         "                   Space, Up, Ctrl+Shift+Alt+M, ...), answer yes|no|ok,\n"
         "                   text \"...\", activate, deactivate, close, shot FILE\n"
+        "                   advance (a click on the message text), choose \"LABEL\"\n"
         "  --until TICKS    stop after this many ticks (default: run until the end)\n"
         "  --trace FILE     write the trace (tab-separated, one event a line)\n"
         "  --script NAME[#LABEL]  start a game directly on that script\n"

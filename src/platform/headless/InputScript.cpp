@@ -131,7 +131,8 @@ std::vector<InputAction> parseInputScript(std::string_view text, std::vector<std
         {"key", Verb::Key, 0},           {"answer", Verb::Answer, 0},
         {"text", Verb::Text, 0},         {"activate", Verb::Activate, 0},
         {"deactivate", Verb::Deactivate, 0}, {"close", Verb::Close, 0},
-        {"shot", Verb::Shot, 0},
+        {"shot", Verb::Shot, 0},         {"advance", Verb::Advance, 0},
+        {"choose", Verb::Choose, 0},
     };
 
     std::vector<InputAction> actions;
@@ -207,6 +208,7 @@ std::vector<InputAction> parseInputScript(std::string_view text, std::vector<std
                 break;
             case Verb::Text:
             case Verb::Shot:
+            case Verb::Choose:
                 ok = args == 1;
                 if (ok)
                     action.text = arg(0);

@@ -30,6 +30,8 @@ struct InputAction {
         Deactivate,  // deactivate
         Close,       // close              (the window's close box)
         Shot,        // shot FILE.png      (capture the composed screen)
+        Advance,     // advance            (click a neutral point of the message text)
+        Choose,      // choose "LABEL"     (click the choice with this label, UTF-8)
     };
 
     std::uint32_t tick = 0;
