@@ -26,8 +26,11 @@ namespace {
 std::unique_ptr<ScriptSource> archiveScripts(Engine& engine) {
     if (!engine.archives) return std::make_unique<MemoryScriptSource>();
     std::optional<std::string> phrase;
-    if (auto keys = KeyTable::embedded())
+    if (engine.keys) {
+        if (auto p = engine.keys->phrase(ContentKind::Script)) phrase = std::string(*p);
+    } else if (auto keys = KeyTable::embedded()) {
         if (auto p = keys->phrase(ContentKind::Script)) phrase = std::string(*p);
+    }
     return std::make_unique<ArchiveScriptSource>(engine.archives->slot(ArchiveSlot::Scripts),
                                                  std::move(phrase));
 }
