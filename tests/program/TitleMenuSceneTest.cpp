@@ -16,12 +16,11 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualTimerDevice.h"
 #include "script/VariableStore.h"
+#include "media/sound/SoundFixtures.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
-#include <vorbis/vorbisenc.h>
 
-#include <cmath>
 
 #include <map>
 #include <memory>
@@ -64,57 +63,11 @@ const std::map<std::string, std::string>& titlePictures() {
     return pictures;
 }
 
-// Half a second of a quiet stereo tone as an Ogg Vorbis file: the title
-// music of the tests.
+// Half a second of a stereo tone as an Ogg Vorbis file: the title music of
+// the tests.
 std::string toneOgg() {
-    constexpr int kRate = 44100;
-    constexpr int kFrames = kRate / 2;
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    EXPECT_EQ(vorbis_encode_init_vbr(&vi, 2, kRate, 0.1f), 0);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 22);
-    std::string out;
-    ogg_page page;
-    auto flushPages = [&](bool force) {
-        while (force ? ogg_stream_flush(&os, &page) : ogg_stream_pageout(&os, &page)) {
-            out.append(reinterpret_cast<const char*>(page.header), std::size_t(page.header_len));
-            out.append(reinterpret_cast<const char*>(page.body), std::size_t(page.body_len));
-        }
-    };
-    ogg_packet header, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &code);
-    flushPages(true);
-    float** buffer = vorbis_analysis_buffer(&vd, kFrames);
-    for (int i = 0; i < kFrames; ++i)
-        buffer[0][i] = buffer[1][i] = 0.2f * float(std::sin(i * 0.05));
-    vorbis_analysis_wrote(&vd, kFrames);
-    vorbis_analysis_wrote(&vd, 0);
-    ogg_packet packet;
-    while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-        vorbis_analysis(&vb, nullptr);
-        vorbis_bitrate_addblock(&vb);
-        while (vorbis_bitrate_flushpacket(&vd, &packet)) {
-            ogg_stream_packetin(&os, &packet);
-            flushPages(false);
-        }
-    }
-    flushPages(true);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    constexpr long kRate = 44100;
+    return test::encodeOgg(test::makeTone(kRate / 2, 2, kRate), 2, kRate);
 }
 
 // A game scene stand-in that records what the launcher asks of it.
