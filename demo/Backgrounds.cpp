@@ -6,7 +6,7 @@
 #include "demo/Characters.h"
 #include "demo/DemoArchives.h"
 #include "demo/DemoGame.h"
-#include "demo/GalleryTable.h"
+#include "menus/GalleryTable.h"
 #include "demo/Scenery.h"
 
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "media/sound/OggDecoder.h"
 #include "script/CommandRegistry.h"
 #include "script/ScriptTokenizer.h"
+#include "menus/GalleryTable.h"
 #include "support/TestPaths.h"
 #include "util/ShiftJis.h"
 
@@ -388,6 +389,14 @@ TEST_F(DemoGameTest, EventTablesAndGalleryFindTheirFiles) {
         lirraGroups += startsWith(name, "th_ev_lirra");
     }
     EXPECT_GT(lirraGroups, 12);
+    // The program's gallery tables name pictures the game has, each group
+    // with its thumbnail.
+    for (int route = 0; route < kGalleryRoutes; ++route) {
+        for (const std::string& picture : galleryPictures(route))
+            EXPECT_TRUE(has(kBg, picture)) << route << " " << picture;
+        for (const std::string& first : galleryGroups(route))
+            EXPECT_TRUE(has(kSys, "th_" + first)) << route << " " << first;
+    }
 }
 
 TEST_F(DemoGameTest, VoicesAreNamedAfterTheVoiceOwnerCodes) {

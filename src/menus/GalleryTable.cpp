@@ -1,6 +1,6 @@
-#include "demo/GalleryTable.h"
+#include "menus/GalleryTable.h"
 
-namespace quilla::demo {
+namespace quilla {
 namespace {
 
 const char* const kOru[] = {"*ev_oru001.png", "*ev_oru002.png", "*ev_oru003.png", "*ev_oru004.png",
@@ -44,4 +44,4 @@ std::vector<std::string> galleryGroups(int route) {
     return names;
 }
 
-} // namespace quilla::demo
+} // namespace quilla
