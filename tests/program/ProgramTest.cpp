@@ -17,6 +17,15 @@ using platform::InputEvent;
 
 namespace {
 
+// An event of the window without position or text.
+InputEvent event(InputEvent::Type type, int key = 0, bool alt = false) {
+    InputEvent e;
+    e.type = type;
+    e.key = key;
+    e.alt = alt;
+    return e;
+}
+
 // Writes the eight base archives (empty) into `dir`, leaving out `skip`.
 void writeArchives(const std::filesystem::path& dir, std::string_view skip = {}) {
     auto keys = KeyTable::embedded();
@@ -165,10 +174,10 @@ TEST(Program, CloseQuestionNoKeepsRunningYesEnds) {
     ASSERT_TRUE(program.start());
     run.runPasses(3);
     run.platform.pushAnswer(platform::MessageBoxAnswer::No);
-    run.platform.pushEvent({.type = InputEvent::Type::CloseRequested});
+    run.platform.pushEvent(event(InputEvent::Type::CloseRequested));
     EXPECT_EQ(run.runPasses(10), 10);
     run.platform.pushAnswer(platform::MessageBoxAnswer::Yes);
-    run.platform.pushEvent({.type = InputEvent::Type::CloseRequested});
+    run.platform.pushEvent(event(InputEvent::Type::CloseRequested));
     EXPECT_EQ(run.runPasses(10), 1);
     EXPECT_NE(run.traceText.find("\tbox\t114\tno\n"), std::string::npos);
     EXPECT_NE(run.traceText.find("\tbox\t114\tyes\n"), std::string::npos);
@@ -182,7 +191,7 @@ TEST(Program, AltF4AsksLikeTheCloseBox) {
     program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
     ASSERT_TRUE(program.start());
     run.platform.pushAnswer(platform::MessageBoxAnswer::Yes);
-    run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = platform::vk::F4, .alt = true});
+    run.platform.pushEvent(event(InputEvent::Type::KeyDown, platform::vk::F4, true));
     EXPECT_EQ(run.runPasses(10), 1);
     EXPECT_NE(run.traceText.find("\tbox\t114\tyes\n"), std::string::npos);
 }
@@ -200,10 +209,10 @@ TEST(Program, ClickThatActivatesTheWindowIsSwallowed) {
         e.y = 5;
         return e;
     };
-    run.platform.pushEvent({.type = InputEvent::Type::Deactivated});
+    run.platform.pushEvent(event(InputEvent::Type::Deactivated));
     run.platform.pushEvent(button(InputEvent::Type::ButtonDown, 1)); // inactive: ignored
     run.runPasses(1);
-    run.platform.pushEvent({.type = InputEvent::Type::Activated});
+    run.platform.pushEvent(event(InputEvent::Type::Activated));
     run.platform.pushEvent(button(InputEvent::Type::ButtonDown, 2)); // activates only
     run.platform.pushEvent(button(InputEvent::Type::ButtonUp, 2));
     run.runPasses(1);
@@ -236,7 +245,7 @@ TEST(Program, AcceleratorsReachTheScene) {
     EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
     EXPECT_EQ(program.settings().screenMode(), 1);
     // Deactivation in full screen returns to a window and stores that.
-    run.platform.pushEvent({.type = InputEvent::Type::Deactivated});
+    run.platform.pushEvent(event(InputEvent::Type::Deactivated));
     run.runPasses(1);
     EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::Window);
     EXPECT_EQ(program.settings().screenMode(), 0);
@@ -248,11 +257,11 @@ TEST(Program, BackspaceHidesAndRestoringShowsAgain) {
     program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
     ASSERT_TRUE(program.start());
     run.runPasses(2);
-    run.platform.pushEvent({.type = InputEvent::Type::KeyUp, .key = platform::vk::Back});
+    run.platform.pushEvent(event(InputEvent::Type::KeyUp, platform::vk::Back));
     run.runPasses(1);
     EXPECT_TRUE(program.state().hiddenInTray);
     EXPECT_TRUE(run.platform.minimised());
-    run.platform.pushEvent({.type = InputEvent::Type::Restored});
+    run.platform.pushEvent(event(InputEvent::Type::Restored));
     run.runPasses(1);
     EXPECT_FALSE(program.state().hiddenInTray);
     EXPECT_TRUE(program.state().visible);
@@ -279,8 +288,8 @@ TEST(Program, ContextMenuStandsTheSceneStillAndRunsTheChosenCommand) {
     EXPECT_TRUE(program.window().modalOpen());
     EXPECT_NE(run.traceText.find("\tmenu\topen\n"), std::string::npos);
     // Esc closes the menu; nothing runs.
-    run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = platform::vk::Escape});
-    run.platform.pushEvent({.type = InputEvent::Type::KeyUp, .key = platform::vk::Escape});
+    run.platform.pushEvent(event(InputEvent::Type::KeyDown, platform::vk::Escape));
+    run.platform.pushEvent(event(InputEvent::Type::KeyUp, platform::vk::Escape));
     run.runPasses(1);
     EXPECT_FALSE(program.window().modalOpen());
     EXPECT_NE(run.traceText.find("\tmenu\tcancel\n"), std::string::npos);
@@ -288,8 +297,8 @@ TEST(Program, ContextMenuStandsTheSceneStillAndRunsTheChosenCommand) {
     press(InputEvent::Type::ButtonDown, platform::MouseButton::Right);
     press(InputEvent::Type::ButtonUp, platform::MouseButton::Right);
     run.runPasses(1);
-    run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = 'F'});
-    run.platform.pushEvent({.type = InputEvent::Type::KeyUp, .key = 'F'});
+    run.platform.pushEvent(event(InputEvent::Type::KeyDown, 'F'));
+    run.platform.pushEvent(event(InputEvent::Type::KeyUp, 'F'));
     run.runPasses(1);
     EXPECT_NE(run.traceText.find("\tmenu\t32772\n"), std::string::npos) << run.traceText;
     EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
@@ -303,8 +312,8 @@ TEST(Program, VersionDialogOpensAndClosesWithEnter) {
     ASSERT_TRUE(program.start());
     program.window().runCommand(command::VersionDialog, true);
     EXPECT_TRUE(program.window().modalOpen());
-    run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = platform::vk::Return});
-    run.platform.pushEvent({.type = InputEvent::Type::KeyUp, .key = platform::vk::Return});
+    run.platform.pushEvent(event(InputEvent::Type::KeyDown, platform::vk::Return));
+    run.platform.pushEvent(event(InputEvent::Type::KeyUp, platform::vk::Return));
     run.runPasses(1);
     EXPECT_FALSE(program.window().modalOpen());
 }
@@ -312,7 +321,7 @@ TEST(Program, VersionDialogOpensAndClosesWithEnter) {
 TEST(Program, WritesTheEnvironmentReportOnceAndNotWithShiftHeld) {
     {
         HeadlessRun run;
-        run.platform.pushEvent({.type = InputEvent::Type::KeyDown, .key = platform::vk::Shift});
+        run.platform.pushEvent(event(InputEvent::Type::KeyDown, platform::vk::Shift));
         InputEvent e;
         ASSERT_TRUE(run.platform.pollEvent(e)); // Shift is now held
         Program& program = run.make();
