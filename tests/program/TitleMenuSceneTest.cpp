@@ -169,7 +169,9 @@ struct TitleRig {
         auto writer = PazWriter::forArchive(keys, "sys", 3);
         EXPECT_TRUE(writer);
         for (const auto& [name, png] : titlePictures())
-            if (name != missing) EXPECT_TRUE(writer->add(name, png));
+            if (name != missing) {
+                EXPECT_TRUE(writer->add(name, png));
+            }
         EXPECT_TRUE(writer->writeTo(dir / "sys.paz"));
         PazArchive& sys = archives.slot(ArchiveSlot::System);
         EXPECT_TRUE(sys.SetIndexKey(keys.indexKey("sys")));
@@ -505,7 +507,9 @@ TEST(TitleMenuScene, LoadLauncherFallsBackToTheTitle) {
         EXPECT_EQ(rig.factory.titlesMade, 1) << c.what;
         const bool gameBuilt = !c.file.empty();
         EXPECT_EQ(rig.factory.gamesMade, gameBuilt ? 1 : 0) << c.what;
-        if (gameBuilt) EXPECT_EQ(rig.factory.log.back(), "game destroyed") << c.what;
+        if (gameBuilt) {
+            EXPECT_EQ(rig.factory.log.back(), "game destroyed") << c.what;
+        }
     }
 }
 

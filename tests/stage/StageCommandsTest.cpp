@@ -173,13 +173,18 @@ struct StageGameFixture {
         for (const char* base : {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"}) {
             auto writer = PazWriter::forArchive(*keys, base, 7);
             ASSERT_TRUE(writer);
-            if (std::string(base) == "scr") ASSERT_TRUE(writer->add("start.sc", script));
+            if (std::string(base) == "scr") {
+                ASSERT_TRUE(writer->add("start.sc", script));
+            }
             auto it = pictures.find(base);
-            if (it != pictures.end())
-                for (const auto& [name, picture] : it->second)
+            if (it != pictures.end()) {
+                for (const auto& [name, picture] : it->second) {
                     ASSERT_TRUE(writer->add(name, pngBytes(picture, dir))) << name;
-            if (auto file = files.find(base); file != files.end())
+                }
+            }
+            if (auto file = files.find(base); file != files.end()) {
                 ASSERT_TRUE(writer->add(file->second.first, file->second.second));
+            }
             ASSERT_TRUE(writer->add("placeholder.txt", "x"));
             ASSERT_TRUE(writer->writeTo(dir / (std::string(base) + ".paz")));
         }

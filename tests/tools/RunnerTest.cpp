@@ -28,8 +28,9 @@ void writeGame(const std::filesystem::path& dir, const std::string& script) {
     for (std::string_view base : {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"}) {
         auto writer = PazWriter::forArchive(*keys, base, 3);
         ASSERT_TRUE(writer);
-        if (base == "scr" && !script.empty())
+        if (base == "scr" && !script.empty()) {
             ASSERT_TRUE(writer->addWithPhrase("test.sc", script, keys->phraseFor("test.sc")));
+        }
         ASSERT_TRUE(writer->writeTo(dir / (std::string(base) + ".paz")));
     }
 }
