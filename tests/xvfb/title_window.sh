@@ -6,7 +6,12 @@ set -euo pipefail
 build="$1"
 tools="$build/tools"
 work="$(mktemp -d)"
-display=":$((90 + RANDOM % 9))"
+# A display number nobody holds (a server leaves a lock file while it runs).
+display=""
+for n in $(shuf -i 90-199 -n 20); do
+  [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] || { display=":$n"; break; }
+done
+[[ -n "$display" ]] || { echo "FAIL: no free X display number" >&2; exit 1; }
 cleanup() {
   [[ -n "${quilla_pid:-}" ]] && kill "$quilla_pid" 2>/dev/null || true
   [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
@@ -27,7 +32,13 @@ openbox >/dev/null 2>&1 & wm_pid=$!
 sleep 1
 
 SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
-window="$(xdotool search --sync --pid "$quilla_pid" | head -1)"
+window=""
+for _ in $(seq 100); do
+  window="$(xdotool search --pid "$quilla_pid" 2>/dev/null | head -1 || true)"
+  [[ -n "$window" ]] && break
+  kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended at start: $(cat "$work/quilla.log")"
+  sleep 0.1
+done
 [[ -n "$window" ]] || fail "no window appeared"
 sleep 3 # the title fades in
 
