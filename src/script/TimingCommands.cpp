@@ -13,7 +13,7 @@ std::uint32_t ticksOf(int value) {
 }
 } // namespace
 
-void WaitCommand::Parse(const ScriptLine& line) {
+void TicksCommand::Parse(const ScriptLine& line) {
     Command::Parse(line);
     ticks_ = args::intAt(line, 0, 0);
 }
@@ -23,29 +23,14 @@ bool WaitCommand::Execute() {
     return true;
 }
 
-void SetTimerCommand::Parse(const ScriptLine& line) {
-    Command::Parse(line);
-    ticks_ = args::intAt(line, 0, 0);
-}
-
 bool SetTimerCommand::Execute() {
     Game().clock().setStopwatch(Stopwatch::ScriptTimer, ticksOf(ticks_));
     return true;
 }
 
-void WaitTimerCommand::Parse(const ScriptLine& line) {
-    Command::Parse(line);
-    ticks_ = args::intAt(line, 0, 0);
-}
-
 bool WaitTimerCommand::Execute() {
     Game().StartTargetWait(RunState::TimerWait, ticks_);
     return true;
-}
-
-void WaitBgmCommand::Parse(const ScriptLine& line) {
-    Command::Parse(line);
-    ticks_ = args::intAt(line, 0, 0);
 }
 
 bool WaitBgmCommand::Execute() {

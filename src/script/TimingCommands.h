@@ -4,50 +4,44 @@
 
 namespace quilla {
 
+// The timing commands whose one argument is a number of ticks (default 0).
+class TicksCommand : public Command {
+  public:
+    using Command::Command;
+    void Parse(const ScriptLine& line) override;
+
+  protected:
+    int ticks_ = 0;
+};
+
 // `.wait ticks`: waits that many 10-ms ticks; skipping ends it, a click does
 // not.
-class WaitCommand final : public CommandOf<WaitCommand> {
+class WaitCommand final : public CommandOf<WaitCommand, TicksCommand> {
   public:
     using CommandOf::CommandOf;
-    void Parse(const ScriptLine& line) override;
     bool Execute() override;
-
-  private:
-    int ticks_ = 0;
 };
 
 // `.setTimer ticks`: sets the script stopwatch (usually to 0 to start timing).
-class SetTimerCommand final : public CommandOf<SetTimerCommand> {
+class SetTimerCommand final : public CommandOf<SetTimerCommand, TicksCommand> {
   public:
     using CommandOf::CommandOf;
-    void Parse(const ScriptLine& line) override;
     bool Execute() override;
-
-  private:
-    int ticks_ = 0;
 };
 
 // `.waitTimer ticks`: waits until the script stopwatch reaches `ticks`.
-class WaitTimerCommand final : public CommandOf<WaitTimerCommand> {
+class WaitTimerCommand final : public CommandOf<WaitTimerCommand, TicksCommand> {
   public:
     using CommandOf::CommandOf;
-    void Parse(const ScriptLine& line) override;
     bool Execute() override;
-
-  private:
-    int ticks_ = 0;
 };
 
 // `.waitBGM ticks`: waits until more than `ticks` have passed since the music
 // started.
-class WaitBgmCommand final : public CommandOf<WaitBgmCommand> {
+class WaitBgmCommand final : public CommandOf<WaitBgmCommand, TicksCommand> {
   public:
     using CommandOf::CommandOf;
-    void Parse(const ScriptLine& line) override;
     bool Execute() override;
-
-  private:
-    int ticks_ = 0;
 };
 
 // `.waitAnimation number [clickable]`: waits for a sequence animation of the

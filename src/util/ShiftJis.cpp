@@ -114,6 +114,15 @@ void appendUtf8(std::string& out, char32_t cp) {
 
 } // namespace
 
+char32_t decodeChar(int code) {
+    if (code <= 0 || code > 0xFFFF)
+        return 0;
+    const bool twoBytes = code > 0xFF;
+    if (isLeadByte(static_cast<std::uint8_t>(twoBytes ? code >> 8 : code)) != twoBytes)
+        return 0;
+    return Cp932Table::get().decode(static_cast<std::uint16_t>(code));
+}
+
 std::string toUtf8(std::string_view sjis) {
     const auto& table = Cp932Table::get();
     std::string out;

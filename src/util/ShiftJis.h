@@ -20,6 +20,11 @@ constexpr bool isNameLeadByte(std::uint8_t b) { return (b >= 0x81 && b <= 0x9F) 
 // range 'A'..'Z' is left alone).
 std::string lowerName(std::string_view name);
 
+// The code point of one Shift-JIS character: a one-byte character as its
+// byte value, a two-byte one as lead byte x 256 + trail byte. 0 when the
+// code is not a character (a lone lead byte, a bad trail byte, no mapping).
+char32_t decodeChar(int code);
+
 // Converts Shift-JIS (code page 932) bytes to UTF-8. Bytes that do not
 // decode become U+FFFD; the conversion never fails.
 std::string toUtf8(std::string_view sjis);
