@@ -400,6 +400,16 @@ bool SdlPlatform::translate(const SDL_Event& sdl, InputEvent& event) {
     case SDL_QUIT:
         event.type = Type::CloseRequested;
         return true;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+        // The graphics device was lost and the texture's contents (or the
+        // texture itself) with it: the next presentation makes a new texture
+        // and sends the whole picture, which the engine does on Exposed.
+        if (!renderer_) return false;
+        pictureWidth_ = 0;
+        pictureHeight_ = 0;
+        event.type = Type::Exposed;
+        return true;
     case SDL_WINDOWEVENT:
         return sdl.window.windowID == ourWindow && translateWindowEvent(sdl.window, event);
     case SDL_MOUSEMOTION:
