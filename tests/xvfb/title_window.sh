@@ -13,13 +13,17 @@ for n in $(shuf -i 90-199 -n 20); do
 done
 [[ -n "$display" ]] || { echo "FAIL: no free X display number" >&2; exit 1; }
 cleanup() {
-  [[ -n "${quilla_pid:-}" ]] && kill "$quilla_pid" 2>/dev/null || true
+  # KILL, not TERM: SDL turns TERM into a close request, which asks first.
+  [[ -n "${quilla_pid:-}" ]] && kill -KILL "$quilla_pid" 2>/dev/null || true
   [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
   [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# Every X client call is bounded: a tool that loses its window may otherwise
+# wait for a click that never comes.
+x() { timeout 15 "$@"; }
 
 "$tools/quilla-demo" "$work/game" >/dev/null
 printf '150 shot %s\n' "$work/headless.png" > "$work/input.txt"
@@ -32,29 +36,46 @@ openbox >/dev/null 2>&1 & wm_pid=$!
 sleep 1
 
 SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
+# SDL may replace its first window when the renderer wants another visual, so
+# the window is looked up again until a mapped one of the picture's size
+# holds still.
+program_window() {
+  local id info
+  for id in $(x xdotool search --onlyvisible --pid "$quilla_pid" 2>/dev/null || true); do
+    info="$(x xwininfo -id "$id" 2>/dev/null || true)"
+    if [[ "$info" == *"Width: 800"* && "$info" == *"Height: 600"* &&
+          "$info" == *"IsViewable"* ]]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 0
+}
 window=""
-for _ in $(seq 100); do
-  window="$(xdotool search --pid "$quilla_pid" 2>/dev/null | head -1 || true)"
+for _ in $(seq 150); do
+  window="$(program_window)"
   [[ -n "$window" ]] && break
   kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended at start: $(cat "$work/quilla.log")"
   sleep 0.1
 done
-[[ -n "$window" ]] || fail "no window appeared"
+[[ -n "$window" ]] || fail "no window appeared: $(cat "$work/quilla.log")"
 sleep 3 # the title fades in
+window="$(program_window)"
+[[ -n "$window" ]] || fail "the window went away: $(cat "$work/quilla.log")"
 
-import -window "$window" "$work/window.png"
+x import -window "$window" "$work/window.png" || fail "the window could not be captured"
 size="$(identify -format '%wx%h' "$work/window.png")"
 [[ "$size" == "800x600" ]] || fail "the window shows $size, not 800x600"
 diff="$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1 || true)"
 [[ "$diff" == "0" ]] || fail "the window differs from the headless picture in $diff pixels"
 
 # The question box opens centred on the picture; count the windows to see it.
-visible_windows() { xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l; }
+visible_windows() { x xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l; }
 ask_close() {
   local before
   before="$(visible_windows)"
-  xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
-  xdotool key --window "$window" alt+F4
+  x xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+  x xdotool key --window "$window" alt+F4
   for _ in $(seq 50); do
     [[ "$(visible_windows)" -gt "$before" ]] && { sleep 0.5; return 0; }
     sleep 0.1
@@ -63,7 +84,7 @@ ask_close() {
 }
 
 ask_close
-xdotool key Return # the box has the focus; No is its default answer
+x xdotool key Return # the box has the focus; No is its default answer
 sleep 1
 kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended although the answer was No"
 
@@ -71,15 +92,15 @@ kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended although the answer
 # "Yes" is its left button.
 ask_close
 box=""
-for id in $(xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,/ /g'); do
+for id in $(x xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,/ /g'); do
   [[ $((id)) -ne $((window)) ]] && box="$id"
 done
 [[ -n "$box" ]] || fail "the question's box cannot be found"
-left="$(xwininfo -id "$box" | awk '/Absolute upper-left X/ {print $4}')"
-top="$(xwininfo -id "$box" | awk '/Absolute upper-left Y/ {print $4}')"
-width="$(xwininfo -id "$box" | awk '/Width:/ {print $2}')"
-height="$(xwininfo -id "$box" | awk '/Height:/ {print $2}')"
-xdotool mousemove $((left + width * 31 / 100)) $((top + height * 72 / 100)) click 1
+left="$(x xwininfo -id "$box" | awk '/Absolute upper-left X/ {print $4}')"
+top="$(x xwininfo -id "$box" | awk '/Absolute upper-left Y/ {print $4}')"
+width="$(x xwininfo -id "$box" | awk '/Width:/ {print $2}')"
+height="$(x xwininfo -id "$box" | awk '/Height:/ {print $2}')"
+x xdotool mousemove $((left + width * 31 / 100)) $((top + height * 72 / 100)) click 1
 for _ in $(seq 50); do kill -0 "$quilla_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$quilla_pid" 2>/dev/null; then fail "the program still runs after Yes"; fi
 quilla_pid=""
