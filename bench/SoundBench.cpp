@@ -1,14 +1,12 @@
 // Sound: mixing ten playing channels and decoding one Ogg track, beside a
 // plain loop that sums the same samples with the same gains (the anchor).
+#include "demo/encode/VorbisEncoder.h"
 #include "media/sound/OggDecoder.h"
 #include "media/sound/SoundBuffer.h"
 #include "media/sound/SoundMixer.h"
 #include "media/sound/VolumeTable.h"
 
 #include <benchmark/benchmark.h>
-
-#define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisenc.h>
 
 #include <algorithm>
 #include <array>
@@ -134,65 +132,10 @@ void BM_SumSamplesAnchor(benchmark::State& state) {
 BENCHMARK(BM_SumSamplesAnchor)->Unit(benchmark::kMillisecond);
 
 std::string encodeTrack(const std::vector<std::int16_t>& pcm) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    vorbis_encode_init_vbr(&vi, 2, 44100, 0.4f);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1);
-    std::string out;
-    ogg_page page;
-    auto put = [&] {
-        out.append(reinterpret_cast<const char*>(page.header),
-                   static_cast<std::size_t>(page.header_len));
-        out.append(reinterpret_cast<const char*>(page.body),
-                   static_cast<std::size_t>(page.body_len));
-    };
-    ogg_packet h1, h2, h3;
-    vorbis_analysis_headerout(&vd, &vc, &h1, &h2, &h3);
-    ogg_stream_packetin(&os, &h1);
-    ogg_stream_packetin(&os, &h2);
-    ogg_stream_packetin(&os, &h3);
-    while (ogg_stream_flush(&os, &page) != 0)
-        put();
-    const std::size_t frames = pcm.size() / 2;
-    std::size_t done = 0;
-    bool eos = false;
-    while (!eos) {
-        const std::size_t n = std::min<std::size_t>(1024, frames - done);
-        if (n > 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            for (std::size_t i = 0; i < n; ++i) {
-                buffer[0][i] = pcm[2 * (done + i)] / 32768.0f;
-                buffer[1][i] = pcm[2 * (done + i) + 1] / 32768.0f;
-            }
-        }
-        vorbis_analysis_wrote(&vd, static_cast<int>(n));
-        done += n;
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page) != 0) {
-                    put();
-                    eos = eos || ogg_page_eos(&page);
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    std::vector<float> samples(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        samples[i] = pcm[i] / 32768.0f;
+    return demo::encodeVorbis(samples.data(), pcm.size() / 2, 2, 44100, 0.4f, 1);
 }
 
 // Decoding a 10-second stereo track in the channel's 4096-byte steps.

@@ -1,12 +1,12 @@
 #include "SoundFixtures.h"
 
+#include "demo/encode/VorbisEncoder.h"
 #include "media/archive/CipherKey.h"
 #include "media/archive/PazWriter.h"
 
 #include <gtest/gtest.h>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
-#include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
 #include <cmath>
@@ -30,71 +30,11 @@ Pcm makeTone(int frames, int channels, long rate, double seed) {
 }
 
 std::string encodeOgg(const Pcm& pcm, int channels, long rate) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) {
-        vorbis_info_clear(&vi);
-        return {};
-    }
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    vorbis_dsp_state vd;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block vb;
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 1234);
-
-    std::string out;
-    auto writePage = [&](const ogg_page& page) {
-        out.append(reinterpret_cast<const char*>(page.header),
-                   static_cast<std::size_t>(page.header_len));
-        out.append(reinterpret_cast<const char*>(page.body),
-                   static_cast<std::size_t>(page.body_len));
-    };
-    ogg_packet header, comment, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &comment, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &comment);
-    ogg_stream_packetin(&os, &code);
-    ogg_page page;
-    while (ogg_stream_flush(&os, &page) != 0)
-        writePage(page);
-
-    const std::size_t frames = pcm.size() / static_cast<std::size_t>(channels);
-    std::size_t done = 0;
-    bool eos = false;
-    while (!eos) {
-        const std::size_t n = std::min<std::size_t>(1024, frames - done);
-        if (n == 0) {
-            vorbis_analysis_wrote(&vd, 0);
-        } else {
-            float** buffer = vorbis_analysis_buffer(&vd, static_cast<int>(n));
-            for (std::size_t i = 0; i < n; ++i)
-                for (int c = 0; c < channels; ++c)
-                    buffer[c][i] = pcm[(done + i) * channels + c] / 32768.0f;
-            vorbis_analysis_wrote(&vd, static_cast<int>(n));
-            done += n;
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page) != 0) {
-                    writePage(page);
-                    if (ogg_page_eos(&page)) eos = true;
-                }
-            }
-        }
-    }
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    return out;
+    std::vector<float> samples(pcm.size());
+    for (std::size_t i = 0; i < pcm.size(); ++i)
+        samples[i] = pcm[i] / 32768.0f;
+    const std::size_t frames = channels > 0 ? pcm.size() / static_cast<std::size_t>(channels) : 0;
+    return demo::encodeVorbis(samples.data(), frames, channels, rate, 0.4f, 1234);
 }
 
 namespace {
