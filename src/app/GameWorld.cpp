@@ -47,6 +47,11 @@ void GameWorld::emptyPictureCaches() {
         stage->releasePictureCaches();
 }
 
+bool GameWorld::transitionPass(bool finishNow) {
+    Stage* stage = stage_->stage();
+    return stage && stage->transitionPass(finishNow);
+}
+
 bool GameWorld::animationRunning(int number) {
     const Stage* stage = stage_->stage();
     return stage && stage->anySequenceRunning();

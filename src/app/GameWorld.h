@@ -56,6 +56,7 @@ public:
     void clearForWindEnd() override;
     void emptyPictureCaches() override;
     bool animationRunning(int number) override;
+    bool transitionPass(bool finishNow) override;
     void eachPass() override;
 
 private:

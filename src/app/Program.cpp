@@ -247,10 +247,7 @@ void Program::startSound() {
 
 bool Program::startGraphics() {
     screen_ = std::make_unique<Surface>();
-    work1_ = std::make_unique<Surface>();
-    work2_ = std::make_unique<Surface>();
-    if (!screen_->Create(kScreenWidth, kScreenHeight, 32) || !work1_->Create(kScreenWidth, kScreenHeight, 32) ||
-        !work2_->Create(kScreenWidth, kScreenHeight, 32))
+    if (!screen_->Create(kScreenWidth, kScreenHeight, 32))
         return false;
     screen_->FillRect({0, 0, kScreenWidth, kScreenHeight}, 0, 255);
     dirty_ = std::make_unique<DirtyRegion>();

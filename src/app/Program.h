@@ -91,7 +91,6 @@ public:
     platform::Platform& platform() { return platform_; }
     // The composed screen (valid once the entry sequence has run).
     Surface* screen() { return screen_.get(); }
-    Surface* workSurface(int i) { return i == 0 ? work1_.get() : work2_.get(); }
     SoundSystem* sound() { return sound_.get(); }
 
 private:
@@ -122,10 +121,8 @@ private:
     std::unique_ptr<KeyTable> keys_;
     std::unique_ptr<ArchiveSlots> archives_;
     std::unique_ptr<DisplayModeManager> displayModes_;
-    // The composed screen and the two work surfaces transitions draw in.
+    // The composed screen (a stage transition draws into it too).
     std::unique_ptr<Surface> screen_;
-    std::unique_ptr<Surface> work1_;
-    std::unique_ptr<Surface> work2_;
     std::unique_ptr<DirtyRegion> dirty_;
     std::unique_ptr<LayerList> layers_;
     std::unique_ptr<DisplayDevice> display_;

@@ -30,8 +30,8 @@ struct StageRotation {
 // The declarative state of the presentation as typed fields: every command
 // that changes the picture records its new value here, so that saving needs
 // nothing else and loading replays the same operations. This holds the
-// stage's fields; the script position, panel, sound, effect and transition
-// fields and the text forms join it with the save files.
+// stage's and transition fields; the script position, panel, sound and
+// effect fields and the text forms join it with the save files.
 struct SaveStateRecord {
     static constexpr int kStandSlots = 10;
 
@@ -55,6 +55,11 @@ struct SaveStateRecord {
     // --- colour adjustment (.HSVfilter) ---
     int bgH = 0, bgS = 0, bgV = 0;
     int stH = 0, stS = 0, stV = 0;
+
+    // --- transitions (.transition): how later stage changes are shown ---
+    int transitionMethod = 0;
+    std::string transitionRule;
+    int transitionParam = 50;
 
     // --- rotations (.rotateBG, .rotateFG) ---
     StageRotation bgRotation;

@@ -72,6 +72,10 @@ class GameHooks {
     virtual void emptyPictureCaches() {}
     // Finishes the background and foreground rotations (a click does).
     virtual void finishRotations() {}
+    // One pass of a running stage transition; `finishNow` completes it at
+    // once (a click, skipping). True while it still runs; false once the new
+    // stage is on screen (at once in a game without transitions).
+    virtual bool transitionPass(bool finishNow) { return false; }
     // Whether sequence animation `number` runs (-1: any of them).
     virtual bool animationRunning(int number) { return false; }
     // Once per main-loop pass while the game is current, before the

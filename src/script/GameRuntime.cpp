@@ -192,7 +192,10 @@ bool GameRuntime::Step() {
             passThrough(returnState_, "backlog");
             break;
         case RunState::TransitionWait:
-            passThrough(RunState::Ready, "transitions");
+            if (hooks_->transitionPass(skipping || advanceRequested_)) return true;
+            // The new stage is on screen: the script goes on in this pass.
+            advanceRequested_ = false;
+            SetState(RunState::Ready);
             break;
         case RunState::PanelWait:
         case RunState::PanelWaitEnded:
@@ -429,6 +432,11 @@ void GameRuntime::NoticeShortWait() {
 void GameRuntime::NoticeVoiceWait() {
     savedState_ = RunState::TextReveal;
     SetState(RunState::VoiceWait);
+}
+
+void GameRuntime::BeginTransitionWait() {
+    advanceRequested_ = false;
+    SetState(RunState::TransitionWait);
 }
 
 void GameRuntime::BeginChoice() {

@@ -127,6 +127,9 @@ class GameRuntime {
     // Waits for sequence animation `number` (-1: any) to finish; a click
     // ends the clickable form. Gives up after kAnimationWaitLimit ticks.
     void StartAnimationWait(int number, bool clickable);
+    // A stage transition runs: the game waits in its transition state until
+    // the stage says it is over; a click or skipping from now on finishes it.
+    void BeginTransitionWait();
     // A message starts: the previous message becomes read, skip mode stops
     // at an unread one, and the message is shown and revealed.
     void BeginMessage(int number, std::string_view voice, std::string_view speaker,

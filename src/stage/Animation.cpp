@@ -58,9 +58,9 @@ void Animation::setFgOffset(int x, int y) {
     replace();
 }
 
-void Animation::paintInto(Surface& dest) const {
+void Animation::paintInto(Surface& dest, int originX, int originY) const {
     if (!layerShown() || !current_ || !current_->picture) return;
-    dest.AlphaBlit(*current_->picture, layer_.x(), layer_.y());
+    dest.AlphaBlit(*current_->picture, layer_.x() - originX, layer_.y() - originY);
 }
 
 bool Animation::onForegroundLayer() const {

@@ -58,8 +58,8 @@ class Animation {
     void setBgOffset(int x, int y);
     void setFgOffset(int x, int y);
     // Paints the current frame, when shown, into `dest` where it appears on
-    // the screen.
-    void paintInto(Surface& dest) const;
+    // the screen; `dest` itself lies on the screen at (originX, originY).
+    void paintInto(Surface& dest, int originX = 0, int originY = 0) const;
     bool onForegroundLayer() const;
     int layerDepth() const;
 

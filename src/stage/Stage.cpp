@@ -54,6 +54,8 @@ Stage::Stage(Engine& engine, PictureSource* source, SaveStateRecord& record, Sta
         (void)layers_.Add(layer);
         layers_.SetZ(layer, kFrameDepth);
     }
+    transition_ = std::make_unique<StageTransition>(layers_, *buffers_, frameLayers_[0],
+                                                    frameLayers_[1], engine_.display);
 }
 
 Stage::~Stage() {
@@ -216,14 +218,71 @@ void Stage::rebuildStage(StageShow show) {
     traceStage(c);
 
     const bool transitions = engine_.settings ? engine_.settings->screenEffect() : false;
-    const auto end = lastRebuildImmediate_ ? StageHost::TransitionEnd::AtOnce
-                                           : StageHost::TransitionEnd::Running;
+    const bool afterImmediate = lastRebuildImmediate_;
     lastRebuildImmediate_ = immediate;
-    if (!immediate && transitions && host_.startTransition(*this, end)) return;
+    if (!immediate && transitions && startTransition(afterImmediate)) return;
+    showBuiltStage();
+}
+
+void Stage::showBuiltStage() {
+    using Pair = StageBuffers::Pair;
     host_.stageBuilt(&buffers_->backSurface(Pair::ForegroundA), &buffers_->backSurface(Pair::Main),
                      bgX_, bgY_);
     layers_.Invalidate(buffers_->backLayer(Pair::Main));
     swapStage();
+}
+
+void Stage::setTransition(int method, std::string_view rule, int param) {
+    record_.transitionMethod = method;
+    record_.transitionRule = std::string(rule);
+    record_.transitionParam = param;
+    TransitionRunner& runner = transition_->runner();
+    if (rule.size() < 2) {
+        runner.clearRule();
+        return;
+    }
+    Surface picture;
+    const bool loaded =
+        source_ && source_->loadPicture(PictureKind::System, rule, AlphaMode::Strip, picture) &&
+        picture.valid() && runner.setRule(picture);
+    if (!loaded && engine_.trace)
+        engine_.trace->error("transition: cannot use rule picture " + sjis::toUtf8(rule));
+}
+
+bool Stage::startTransition(bool atOnce) {
+    // The old stage's animations become part of the old picture; the new
+    // stage's run on their own layers.
+    StageComposition* old = current_.get();
+    const int interval = engine_.settings ? engine_.settings->transitionDrawInterval() : 5;
+    const bool started = transition_->begin(old ? &old->animations() : nullptr,
+                                            record_.transitionMethod, record_.transitionParam,
+                                            interval, engine_.random);
+    if (old) old->releaseAnimations();
+    if (!started) return false;
+    // After a stage shown at once, or where the game cannot wait, the new
+    // picture shows in this same pass.
+    if (atOnce || !host_.beginTransitionWait()) {
+        transition_->finish();
+        return false;
+    }
+    if (engine_.clock) engine_.clock->resetStopwatch(Stopwatch::Transition);
+    transitionSwapPending_ = true;
+    if (engine_.trace)
+        engine_.trace->event("stage", {"transition", std::to_string(record_.transitionMethod),
+                                       std::to_string(record_.transitionParam)});
+    return true;
+}
+
+bool Stage::transitionPass(bool finishNow) {
+    const std::uint32_t clock = engine_.clock ? engine_.clock->stopwatch(Stopwatch::Transition) : 0;
+    const std::uint32_t now = engine_.clock ? engine_.clock->now() : 0;
+    if (transition_->running() && transition_->pass(clock, now, finishNow)) return true;
+    if (transitionSwapPending_) {
+        transitionSwapPending_ = false;
+        showBuiltStage();
+        if (engine_.trace) engine_.trace->event("stage", {"transition-end"});
+    }
+    return false;
 }
 
 void Stage::swapStage() {

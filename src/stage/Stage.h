@@ -5,6 +5,7 @@
 #include "stage/StageBuffers.h"
 #include "stage/StageComposition.h"
 #include "stage/StageHost.h"
+#include "stage/StageTransition.h"
 
 #include <array>
 #include <memory>
@@ -50,12 +51,22 @@ class Stage {
     void setScreen(std::string_view fg, std::string_view bg, std::string_view st);
     void setHsvFilter(int bgH, int bgS, int bgV, int stH, int stS, int stV);
     void setFrame(std::string_view name, FrameChange change);
+    // How later stage changes are shown (`.transition`): the method, the
+    // rule picture of the system archive (a name shorter than two characters
+    // empties it; one that cannot be loaded keeps the previous picture) and
+    // the speed.
+    void setTransition(int method, std::string_view rule, int param);
     void rebuildStage(StageShow show);
     void swapStage();
     // With the "Wind" option: clears the filters, the colour adjustment and
     // the stage, and the message window.
     void resetStageFilters();
     void releasePictureCaches();
+    // One pass of the transition that shows the stage being built; once it
+    // is over the new stage is swapped in. True while it still runs.
+    bool transitionPass(bool finishNow);
+    bool transitionRunning() const { return transition_->running(); }
+    StageTransition& transition() { return *transition_; }
     // Moves the animations of the stage on screen (once per pass).
     void updateAnimations();
     // Loads the pictures of a coming stage into the caches.
@@ -94,6 +105,10 @@ class Stage {
                     std::string_view st);
     void putFrame(Layer& layer, Surface* picture);
     void traceStage(const StageComposition& composition) const;
+    // Starts showing the stage being built through a transition; false when
+    // it is to be swapped in at once instead.
+    bool startTransition(bool atOnce);
+    void showBuiltStage();
 
     Engine& engine_;
     std::unique_ptr<LayerList> ownLayers_; // only when the engine has none
@@ -109,6 +124,8 @@ class Stage {
     std::shared_ptr<Surface> currentFrame_;
     std::shared_ptr<Surface> pendingFrame_;
     Layer frameLayers_[2];
+    std::unique_ptr<StageTransition> transition_;
+    bool transitionSwapPending_ = false;
     int bgX_ = 0, bgY_ = 0, fgX_ = 0, fgY_ = 0;
     PreparedBackground preparedBg_;
     std::unique_ptr<StageComposition> current_;

@@ -140,9 +140,9 @@ void StageAnimations::setFgOffset(int depth, int x, int y) {
     });
 }
 
-void StageAnimations::paintInto(Surface& dest, int depth) const {
+void StageAnimations::paintInto(Surface& dest, int depth, int originX, int originY) const {
     forEach([&](Animation& a) {
-        if (a.layerDepth() == depth) a.paintInto(dest);
+        if (a.layerDepth() == depth) a.paintInto(dest, originX, originY);
     });
 }
 

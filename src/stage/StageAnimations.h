@@ -63,8 +63,9 @@ class StageAnimations {
     // foreground layer `depth`.
     void setBgOffset(std::string_view picture, int x, int y);
     void setFgOffset(int depth, int x, int y);
-    // Paints the shown frames of layers at `depth` into `dest`.
-    void paintInto(Surface& dest, int depth) const;
+    // Paints the shown frames of layers at `depth` into `dest`, which lies on
+    // the screen at (originX, originY).
+    void paintInto(Surface& dest, int depth, int originX = 0, int originY = 0) const;
     // Deletes every animation and frame.
     void release();
 

@@ -106,6 +106,31 @@ class HsvFilterCommand final : public StageCommandOf<HsvFilterCommand> {
     std::optional<std::array<int, 6>> values_;
 };
 
+// `.transition METHOD RULE PARAM`: how later stage changes are shown. A line
+// with fewer than three arguments changes nothing.
+class TransitionCommand final : public StageCommandOf<TransitionCommand> {
+  public:
+    using StageCommandOf::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        const auto& a = line.arguments;
+        if (a.size() < 3) return;
+        args_ = Arguments{args::toInt(a[0], 0), a[1], args::toInt(a[2], 0)};
+    }
+    bool Execute() override {
+        if (Stage* s = stage(); s && args_) s->setTransition(args_->method, args_->rule, args_->param);
+        return true;
+    }
+
+  private:
+    struct Arguments {
+        int method;
+        std::string rule;
+        int param;
+    };
+    std::optional<Arguments> args_;
+};
+
 template <class C> CommandSet::Factory factory(StageAccess& access) {
     return [&access](GameRuntime& game) -> std::unique_ptr<Command> {
         return std::make_unique<C>(game, access);
@@ -179,6 +204,7 @@ void installStageCommands(CommandSet& set, StageAccess& access) {
     (void)set.replace(".screen", factory<FilterCommand<true>>(access));
     (void)set.replace(".frame", factory<FrameCommand>(access));
     (void)set.replace(".HSVfilter", factory<HsvFilterCommand>(access));
+    (void)set.replace(".transition", factory<TransitionCommand>(access));
 }
 
 } // namespace quilla

@@ -44,8 +44,8 @@ struct FilterArguments {
 // integers.
 std::optional<std::array<int, 6>> parseHsvArguments(const std::vector<std::string>& arguments);
 
-// Replaces the placeholders of `.stage`, `.overlay`, `.screen`, `.frame` and
-// `.HSVfilter` with the commands that carry them out on the stage `access`
+// Replaces the placeholders of `.stage`, `.overlay`, `.screen`, `.frame`,
+// `.HSVfilter` and `.transition` with the commands that carry them out on the stage `access`
 // names. `access` must outlive every pool built from the set.
 void installStageCommands(CommandSet& set, StageAccess& access);
 

@@ -38,6 +38,10 @@ class StageGame::Hooks final : public GameHooks {
         inner_->emptyPictureCaches();
     }
     void finishRotations() override { inner_->finishRotations(); }
+    bool transitionPass(bool finishNow) override {
+        Stage* stage = game_.stage();
+        return (stage && stage->transitionPass(finishNow)) || inner_->transitionPass(finishNow);
+    }
     bool animationRunning(int number) override {
         const Stage* stage = game_.stage();
         return (stage && stage->anySequenceRunning()) || inner_->animationRunning(number);
@@ -112,6 +116,12 @@ bool StageGame::animating() const {
     default:
         return true;
     }
+}
+
+bool StageGame::beginTransitionWait() {
+    if (!runtime_) return false;
+    runtime_->BeginTransitionWait();
+    return true;
 }
 
 void StageGame::returnToRunning() {

@@ -54,6 +54,7 @@ class StageGame final : public StageAccess, public StageHost {
     bool skipping() const override;
     bool animating() const override;
     void returnToRunning() override;
+    bool beginTransitionWait() override;
 
   private:
     class Hooks;

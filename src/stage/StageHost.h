@@ -55,12 +55,10 @@ class StageHost {
     virtual void stageChanged() {}
 
     // --- transitions ---
-    // Starts showing the new stage through a transition; true when the
-    // transition took over and will call Stage::swapStage() at its end.
-    // `end` AtOnce asks for a transition that ends in the same pass (the
-    // previous stage was shown at once).
-    enum class TransitionEnd { Running, AtOnce };
-    virtual bool startTransition(Stage& stage, TransitionEnd end) { return false; }
+    // A transition starts: the game waits in its transition state and calls
+    // Stage::transitionPass() each pass until it is over. False where the
+    // game cannot wait (the new stage then shows at once).
+    virtual bool beginTransitionWait() { return false; }
 };
 
 } // namespace quilla

@@ -177,8 +177,8 @@ TEST(GameRuntime, ResolveValueTakesNumbersThenGameThenSystemVariables) {
 }
 
 TEST(GameRuntime, StatesOfSubsystemsNotBuiltPassAtOnce) {
-    for (RunState s : {RunState::ScrollWait, RunState::ChoiceWait, RunState::TransitionWait,
-                       RunState::PanelWait, RunState::RotateBgWait}) {
+    for (RunState s : {RunState::ScrollWait, RunState::ChoiceWait, RunState::PanelWait,
+                       RunState::RotateBgWait}) {
         ScriptHarness h;
         auto& rt = h.start("a.sc", ".debug\n.debug\n");
         h.pass();
@@ -187,6 +187,18 @@ TEST(GameRuntime, StatesOfSubsystemsNotBuiltPassAtOnce) {
         EXPECT_EQ(rt.currentIndex(), 2) << static_cast<int>(s);
         EXPECT_EQ(h.events("state").size(), 3u) << static_cast<int>(s); // entered, passed, 0
     }
+}
+
+// Without a stage no transition runs: its wait ends at once and the script
+// goes on in the same pass.
+TEST(GameRuntime, TransitionWaitWithoutAStageEndsAtOnce) {
+    ScriptHarness h;
+    auto& rt = h.start("a.sc", ".debug\n.debug\n");
+    h.pass();
+    rt.BeginTransitionWait();
+    h.pass();
+    EXPECT_EQ(rt.currentIndex(), 2);
+    EXPECT_EQ(rt.state(), RunState::Ready);
 }
 
 } // namespace

@@ -1,0 +1,105 @@
+#include "stage/StageTransition.h"
+
+#include "media/display/DisplayDevice.h"
+#include "media/layer/LayerList.h"
+#include "stage/Animation.h"
+#include "stage/StageAnimations.h"
+#include "stage/StageBuffers.h"
+
+namespace quilla {
+
+namespace {
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+} // namespace
+
+StageTransition::StageTransition(LayerList& layers, StageBuffers& buffers, Layer& currentFrame,
+                                 Layer& nextFrame, DisplayDevice* display)
+    : layers_(layers), buffers_(buffers), currentFrame_(currentFrame), nextFrame_(nextFrame),
+      display_(display), output_(display ? &display->screen() : &ownOutput_) {
+    (void)old_.Create(kWidth, kHeight, 32);
+    (void)new_.Create(kWidth, kHeight, 32);
+    if (!display_) (void)ownOutput_.Create(kWidth, kHeight, 32);
+}
+
+StageTransition::~StageTransition() {
+    if (runner_.running()) runner_.finish();
+    if (display_) display_->setTransitionRunning(false);
+}
+
+void StageTransition::showNewPicture(bool shown) {
+    // Flipping twice restores the buffers; the frame layers swap roles the
+    // same way.
+    buffers_.flip();
+    layers_.SetShown(currentFrame_, !shown);
+    layers_.SetShown(nextFrame_, shown);
+}
+
+bool StageTransition::begin(const StageAnimations* old, int method, int speed, int drawInterval,
+                            Random* random) {
+    using Pair = StageBuffers::Pair;
+    if (old) {
+        old->paintInto(buffers_.frontSurface(Pair::Main), animationDepth::kStage);
+        for (Pair pair : {Pair::ForegroundA, Pair::ForegroundB}) {
+            const Layer& layer = buffers_.frontLayer(pair);
+            old->paintInto(buffers_.frontSurface(pair),
+                           pair == Pair::ForegroundA ? animationDepth::kForegroundA
+                                                     : animationDepth::kForegroundB,
+                           layer.x(), layer.y());
+        }
+    }
+    layers_.ComposeAll(old_, AnimationLayers::Skip, SnapshotLayers::Skip);
+    showNewPicture(true);
+    layers_.ComposeAll(new_, AnimationLayers::Include, SnapshotLayers::Include);
+    showNewPicture(false);
+    if (DirtyRegion* region = layers_.Region()) region->Clear();
+    layers_.SetChanged(false);
+
+    if (!runner_.start(method, speed, &old_, &new_, output_, drawInterval, random)) return false;
+    if (display_) display_->setTransitionRunning(true);
+    return true;
+}
+
+bool StageTransition::pass(std::uint32_t clock, std::uint32_t now, bool finishNow) {
+    if (!finishNow) {
+        // Whatever drew since the last pass (the message window, notices) is
+        // captured again in both pictures, only where it changed.
+        if (DirtyRegion* region = layers_.Region(); region && layers_.NeedsRedraw()) {
+            const DirtyRegion changed = *region;
+            layers_.ComposeDirty(old_, AnimationLayers::Skip, SnapshotLayers::Skip);
+            showNewPicture(true);
+            *region = changed;
+            layers_.ComposeDirty(new_, AnimationLayers::Include, SnapshotLayers::Include);
+            showNewPicture(false);
+            region->Clear();
+            layers_.SetChanged(false);
+        }
+    }
+    switch (runner_.step(clock, now, finishNow)) {
+    case TransitionStep::Waiting:
+        return true;
+    case TransitionStep::Drew:
+        if (display_) display_->repaint();
+        return true;
+    case TransitionStep::Idle:
+    case TransitionStep::Ended:
+        break;
+    }
+    ended();
+    return false;
+}
+
+void StageTransition::finish() {
+    runner_.finish();
+    ended();
+}
+
+void StageTransition::ended() {
+    if (!display_) return;
+    display_->setTransitionRunning(false);
+    // The output holds the new picture; the next render shows the whole
+    // screen as the layers now compose it.
+    layers_.Invalidate();
+}
+
+} // namespace quilla

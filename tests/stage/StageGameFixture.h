@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/AppState.h"
+#include "app/Engine.h"
+#include "app/GameClock.h"
+#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "app/SceneManager.h"
+#include "app/SystemParams.h"
+#include "media/archive/ArchiveSlots.h"
+#include "media/archive/KeyTable.h"
+#include "media/archive/PazWriter.h"
+#include "media/layer/DirtyRegion.h"
+#include "media/layer/LayerList.h"
+#include "media/picture/PngCodec.h"
+#include "platform/headless/VirtualTimerDevice.h"
+#include "script/SeenPictureRegistry.h"
+#include "script/VariableStore.h"
+#include "support/TestPaths.h"
+#include "util/Random.h"
+#include "util/Trace.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quilla::test {
+
+inline std::string pngBytes(const Surface& picture, const test::TempDir& dir) {
+    const auto file = dir / "picture.png";
+    EXPECT_TRUE(SaveAsPng(picture, file));
+    return test::readFile(file);
+}
+
+// A game whose archives hold scripts and pictures, played headless through
+// the game scene with the stage plugged in.
+struct StageGameFixture {
+    test::TempDir dir;
+    platform::VirtualTimerDevice timer;
+    GameClock clock;
+    SystemParams settings{std::filesystem::path()};
+    VariableStore systemVariables{VariableScope::System};
+    VariableStore gameVariables{VariableScope::Game};
+    SeenPictureRegistry seen;
+    AppState app;
+    DirtyRegion region;
+    LayerList layers{&region};
+    Random random{1};
+    Trace trace;
+    std::string traced;
+    std::optional<KeyTable> keys = KeyTable::embedded();
+    std::unique_ptr<ArchiveSlots> slots;
+    SceneManager scenes{&trace};
+    Engine engine;
+
+    StageGameFixture() {
+        EXPECT_TRUE(clock.start(GameClock::defaultUnit, timer));
+        trace.captureToString(&traced);
+        trace.setTickSource([this] { return clock.now(); });
+        engine.clock = &clock;
+        engine.settings = &settings;
+        engine.systemVariables = &systemVariables;
+        engine.gameVariables = &gameVariables;
+        engine.seenPictures = &seen;
+        engine.state = &app;
+        engine.layers = &layers;
+        engine.random = &random;
+        engine.trace = &trace;
+        engine.scenes = &scenes;
+        engine.keys = keys ? &*keys : nullptr;
+    }
+
+    void writeArchives(
+        const std::string& script,
+        const std::map<std::string, std::vector<std::pair<std::string, Surface>>>& pictures,
+        const std::map<std::string, std::pair<std::string, std::string>>& files) {
+        ASSERT_TRUE(keys);
+        for (const char* base : {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"}) {
+            auto writer = PazWriter::forArchive(*keys, base, 7);
+            ASSERT_TRUE(writer);
+            if (std::string(base) == "scr") {
+                ASSERT_TRUE(writer->add("start.sc", script));
+            }
+            auto it = pictures.find(base);
+            if (it != pictures.end()) {
+                for (const auto& [name, picture] : it->second) {
+                    ASSERT_TRUE(writer->add(name, pngBytes(picture, dir))) << name;
+                }
+            }
+            if (auto file = files.find(base); file != files.end()) {
+                ASSERT_TRUE(writer->add(file->second.first, file->second.second));
+            }
+            ASSERT_TRUE(writer->add("placeholder.txt", "x"));
+            ASSERT_TRUE(writer->writeTo(dir / (std::string(base) + ".paz")));
+        }
+        slots = std::make_unique<ArchiveSlots>(*keys);
+        ASSERT_TRUE(slots->openAll(dir.path()));
+        engine.archives = slots.get();
+        engine.startScript = "start.sc";
+    }
+};
+
+inline int countOf(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+} // namespace quilla::test
