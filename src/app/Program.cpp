@@ -318,6 +318,10 @@ bool Program::pass() {
     // loop would.
     if (!window_.modalOpen() && !scenes_.step())
         return false;
+    // A menu, dialog or overlay over the game completes a running stage
+    // transition: they draw through the display, which waits for it.
+    if (display_ && display_->transitionRunning() && (window_.modalOpen() || scenes_.overlay()))
+        display_->finishTransition();
     if (display_)
         display_->render(false, true);
     if (sound_)

@@ -254,9 +254,9 @@ bool Stage::startTransition(bool atOnce) {
     // stage's run on their own layers.
     StageComposition* old = current_.get();
     const int interval = engine_.settings ? engine_.settings->transitionDrawInterval() : 5;
-    const bool started = transition_->begin(old ? &old->animations() : nullptr,
-                                            record_.transitionMethod, record_.transitionParam,
-                                            interval, engine_.random);
+    const bool started = transition_->begin(
+        old ? &old->animations() : nullptr, record_.transitionMethod, record_.transitionParam,
+        interval, engine_.random, [this] { (void)transitionPass(true); });
     if (old) old->releaseAnimations();
     if (!started) return false;
     // After a stage shown at once, or where the game cannot wait, the new

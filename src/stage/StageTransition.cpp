@@ -24,7 +24,7 @@ StageTransition::StageTransition(LayerList& layers, StageBuffers& buffers, Layer
 
 StageTransition::~StageTransition() {
     if (runner_.running()) runner_.finish();
-    if (display_) display_->setTransitionRunning(false);
+    ended();
 }
 
 void StageTransition::showNewPicture(bool shown) {
@@ -36,7 +36,7 @@ void StageTransition::showNewPicture(bool shown) {
 }
 
 bool StageTransition::begin(const StageAnimations* old, int method, int speed, int drawInterval,
-                            Random* random) {
+                            Random* random, std::function<void()> interrupt) {
     using Pair = StageBuffers::Pair;
     if (old) {
         old->paintInto(buffers_.frontSurface(Pair::Main), animationDepth::kStage);
@@ -56,7 +56,10 @@ bool StageTransition::begin(const StageAnimations* old, int method, int speed, i
     layers_.SetChanged(false);
 
     if (!runner_.start(method, speed, &old_, &new_, output_, drawInterval, random)) return false;
-    if (display_) display_->setTransitionRunning(true);
+    if (display_) {
+        display_->setTransitionRunning(true, std::move(interrupt));
+        holdsDisplay_ = true;
+    }
     return true;
 }
 
@@ -95,7 +98,8 @@ void StageTransition::finish() {
 }
 
 void StageTransition::ended() {
-    if (!display_) return;
+    if (!holdsDisplay_) return;
+    holdsDisplay_ = false;
     display_->setTransitionRunning(false);
     // The output holds the new picture; the next render shows the whole
     // screen as the layers now compose it.

@@ -4,6 +4,7 @@
 #include "stage/TransitionRunner.h"
 
 #include <cstdint>
+#include <functional>
 
 namespace quilla {
 
@@ -37,8 +38,10 @@ class StageTransition {
     // to the old picture; `old` is then released by the caller), captures
     // both pictures and starts the transition. False when it cannot start
     // (the stage is then swapped at once).
+    // `interrupt` is what the display calls to complete the transition when
+    // something must draw over it.
     [[nodiscard]] bool begin(const StageAnimations* old, int method, int speed, int drawInterval,
-                             Random* random);
+                             Random* random, std::function<void()> interrupt = {});
     // One pass while it runs: re-captures what changed on the screen, then
     // steps. True while it still runs.
     bool pass(std::uint32_t clock, std::uint32_t now, bool finishNow);
@@ -63,6 +66,9 @@ class StageTransition {
     Surface ownOutput_;
     Surface* output_;
     TransitionRunner runner_;
+    // Whether the display waits for this transition (it is then told when
+    // the transition ends).
+    bool holdsDisplay_ = false;
 };
 
 } // namespace quilla

@@ -1,6 +1,8 @@
 // Stage changes shown through transitions, played through the game scene:
 // the script waits while the picture changes, a click completes it, and the
 // `.transition` settings persist in the record.
+#include "media/display/DisplayDevice.h"
+#include "platform/headless/HeadlessPlatform.h"
 #include "script/GameRuntime.h"
 #include "script/GameScene.h"
 #include "script/ScriptSource.h"
@@ -150,6 +152,39 @@ TEST(StageTransition, RulePictureSettingsPersist) {
     g.until("\t.wait", 3);
     EXPECT_EQ(g.stageGame->record().transitionMethod, 1);
     EXPECT_EQ(g.stageGame->record().transitionRule, "x");
+}
+
+// On screen the transition draws into the display's screen and presents each
+// step itself; what must draw over the game completes it through the display.
+TEST(StageTransition, DrawsIntoTheDisplayAndEndsWhenInterrupted) {
+    TransitionGame g(".stage * dark.png 0 0\n"
+                     ".wait 2\n"
+                     ".stage * light.png 0 0\n"
+                     ".wait 500\n");
+    platform::HeadlessPlatform platform;
+    Surface screen = solid(800, 600, 0xFF000000u);
+    DisplayDevice display(platform, g.f.layers, screen);
+    g.f.engine.display = &display;
+    g.until(kBegun, 2);
+    EXPECT_TRUE(display.transitionRunning());
+    for (int i = 0; i < 12; ++i)
+        g.pass();
+    const std::uint32_t mid = screen.GetPixelRaw(10, 10) & 0xFF;
+    EXPECT_GT(mid, 0x10u);
+    EXPECT_LT(mid, 0xD0u);
+    // Rendering waits while the transition owns the screen.
+    display.render(true, true);
+    EXPECT_EQ(screen.GetPixelRaw(10, 10) & 0xFF, mid);
+
+    display.finishTransition();
+    EXPECT_FALSE(display.transitionRunning());
+    EXPECT_EQ(countOf(g.f.traced, kEnded), 2);
+    EXPECT_EQ(screen.GetPixelRaw(10, 10), kLight);
+    display.render(false, true);
+    EXPECT_EQ(screen.GetPixelRaw(400, 300), kLight);
+    // The game leaves its transition wait at its next pass.
+    g.pass();
+    EXPECT_EQ(g.runtime().state(), RunState::TimedWait);
 }
 
 TEST(StageTransition, SkippingAndSwitchedOffShowStagesAtOnce) {

@@ -27,8 +27,19 @@ public:
     void repaint(const Surface* source = nullptr);
 
     // A running transition presents by itself; rendering waits meanwhile.
-    void setTransitionRunning(bool running) { transitionRunning_ = running; }
+    // `finish` completes it at once, for whatever must draw over the game
+    // (a menu, a dialog, an overlay) before it would end.
+    void setTransitionRunning(bool running, std::function<void()> finish = {}) {
+        transitionRunning_ = running;
+        finishTransition_ = running ? std::move(finish) : std::function<void()>();
+    }
     bool transitionRunning() const { return transitionRunning_; }
+    void finishTransition() {
+        // A copy: finishing ends the transition, which replaces the function.
+        if (auto finish = finishTransition_) finish();
+        transitionRunning_ = false;
+        finishTransition_ = {};
+    }
 
     Surface& screen() { return screen_; }
     // Tick of the last whole-screen presentation (set by the owner's clock).
@@ -42,6 +53,7 @@ private:
     LayerList& layers_;
     Surface& screen_;
     bool transitionRunning_ = false;
+    std::function<void()> finishTransition_;
     std::function<std::uint32_t()> ticks_;
     std::uint32_t lastFullRepaint_ = 0;
 };
