@@ -1,11 +1,13 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace quilla {
 
 class WidgetGroup;
+class Surface;
 class ContextMenu;
 enum class VariableScope;
 
@@ -59,7 +61,16 @@ public:
     virtual void onScreenFilled() {}
 
     // --- saving and loading ---
-    virtual bool saveToFile(const std::string& file) { return true; }
+    // What the save screen hands the scene when the player saved: the save
+    // file, its thumbnail file, the comment (Shift-JIS) and the thumbnail
+    // picture (none when the screen could not give one).
+    struct SaveRequest {
+        std::string file;
+        std::string thumbnailFile;
+        std::string comment;
+        const Surface* thumbnail = nullptr;
+    };
+    virtual bool saveToFile(const SaveRequest& request) { return true; }
     // Loads a game, or (in launchers) takes the chosen file name.
     virtual bool loadFromFile(const std::string& file) { return true; }
 
@@ -99,6 +110,13 @@ public:
     virtual bool finished() const = 0;
     virtual void onScreenModeChanged(bool fullScreen) = 0;
     virtual std::string_view typeName() const = 0;
+    // Text typed while the overlay is open (UTF-8, from the keyboard or the
+    // input method); true when it took it.
+    virtual bool onText(std::string_view text) { return false; }
+    // What the player chose (a save, a load), carried out on the current
+    // scene once the overlay is gone and the scene has heard of it. None by
+    // default.
+    virtual std::function<void(Scene&)> takeCloseAction() { return {}; }
 };
 
 } // namespace quilla

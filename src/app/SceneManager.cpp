@@ -26,9 +26,13 @@ void SceneManager::destroyOverlay() {
     auto closing = std::move(overlay_); // cleared before it is destroyed
     if (trace_)
         trace_->event("overlay", {"closed", closing->typeName()});
+    auto action = closing->takeCloseAction();
     closing.reset();
-    if (current_)
+    if (current_) {
         current_->onOverlayClosed();
+        if (action)
+            action(*current_);
+    }
 }
 
 bool SceneManager::step() {
@@ -87,6 +91,11 @@ void SceneManager::routeWheel(int x, int y, int delta) {
 void SceneManager::routeKeyDown(int key) {
     if (current_)
         current_->onKeyDown(key);
+}
+
+void SceneManager::routeText(std::string_view text) {
+    if (overlay_)
+        (void)overlay_->onText(text);
 }
 
 void SceneManager::routeKeyUp(int key) {

@@ -42,6 +42,8 @@ public:
     void routeWheel(int x, int y, int delta);
     void routeKeyDown(int key);
     void routeKeyUp(int key);
+    // Typed text goes to the overlay only.
+    void routeText(std::string_view text);
     void routeMiddleButton();
     // True when the scene or the overlay consumed it; otherwise the caller
     // opens the context menu.

@@ -147,6 +147,8 @@ bool WindowHandler::handle(const InputEvent& event) {
             engine_.display->repaint();
         return true;
     case InputEvent::Type::TextInput:
+        if (state.active)
+            scenes.routeText(event.text);
         return true;
     }
     return true;
