@@ -69,39 +69,48 @@ size="$(identify -format '%wx%h' "$work/window.png")"
 diff="$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1 || true)"
 [[ "$diff" == "0" ]] || fail "the window differs from the headless picture in $diff pixels"
 
-# The question box opens centred on the picture; count the windows to see it.
-visible_windows() { x xdotool search --onlyvisible --name '.*' 2>/dev/null | wc -l; }
+# The question box is the window manager's other client while it is open.
+question_box() {
+  local id found="" list
+  list="$(x xprop -root _NET_CLIENT_LIST 2>/dev/null || true)"
+  for id in $(sed 's/.*# //; s/,/ /g' <<<"$list"); do
+    if [[ "$id" == 0x* ]] && (( id != window )); then found="$id"; fi
+  done
+  echo "$found"
+}
+box=""
 ask_close() {
-  local before
-  before="$(visible_windows)"
   x xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   x xdotool key --window "$window" alt+F4
-  for _ in $(seq 50); do
-    [[ "$(visible_windows)" -gt "$before" ]] && { sleep 0.5; return 0; }
+  for _ in $(seq 300); do
+    box="$(question_box)"
+    [[ -n "$box" ]] && { sleep 0.5; return 0; }
     sleep 0.1
   done
   fail "no close question appeared"
 }
 
 ask_close
-x xdotool key Return # the box has the focus; No is its default answer
-sleep 1
+# No is the box's default answer; the box gets the focus first so that the
+# key cannot reach the game behind it.
+x xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+x xdotool key Return
+for _ in $(seq 300); do
+  [[ -z "$(question_box)" ]] && break
+  sleep 0.1
+done
+[[ -z "$(question_box)" ]] || fail "the question stayed open after Return"
+sleep 0.5
 kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended although the answer was No"
 
-# Closing for good: the question's box is the window manager's other client;
-# "Yes" is its left button.
+# Closing for good: "Yes" is the box's left button.
 ask_close
-box=""
-for id in $(x xprop -root _NET_CLIENT_LIST | sed 's/.*# //; s/,/ /g'); do
-  [[ $((id)) -ne $((window)) ]] && box="$id"
-done
-[[ -n "$box" ]] || fail "the question's box cannot be found"
 left="$(x xwininfo -id "$box" | awk '/Absolute upper-left X/ {print $4}')"
 top="$(x xwininfo -id "$box" | awk '/Absolute upper-left Y/ {print $4}')"
 width="$(x xwininfo -id "$box" | awk '/Width:/ {print $2}')"
 height="$(x xwininfo -id "$box" | awk '/Height:/ {print $2}')"
 x xdotool mousemove $((left + width * 31 / 100)) $((top + height * 72 / 100)) click 1
-for _ in $(seq 50); do kill -0 "$quilla_pid" 2>/dev/null || break; sleep 0.1; done
+for _ in $(seq 300); do kill -0 "$quilla_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$quilla_pid" 2>/dev/null; then fail "the program still runs after Yes"; fi
 quilla_pid=""
 echo "title window matches the headless picture; close question works"
