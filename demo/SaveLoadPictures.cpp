@@ -6,6 +6,7 @@
 #include "demo/DemoArchives.h"
 #include "demo/DemoGame.h"
 #include "demo/Draw.h"
+#include "menus/SaveLoadScreen.h"
 
 #include <array>
 #include <string>
@@ -13,19 +14,8 @@
 namespace quilla::demo {
 namespace {
 
-// The ten slot rectangles: 0-4 down the left column, 5-9 down the right.
-constexpr std::array<Rect, 10> kSlots = {{
-    {31, 27, 375, 126},
-    {31, 133, 375, 231},
-    {31, 239, 375, 337},
-    {31, 345, 375, 443},
-    {31, 451, 375, 549},
-    {425, 27, 769, 126},
-    {425, 133, 769, 231},
-    {425, 239, 769, 337},
-    {425, 345, 769, 443},
-    {425, 451, 769, 549},
-}};
+// The ten slot rectangles, as the save/load screen places them.
+constexpr const auto& kSlots = SaveLoadScreen::kSlotRects;
 // The page buttons picture is drawn at (431, 562): previous at x 0-119,
 // next at 130-249, back at 269-338 (the screen's hit areas 431-543,
 // 562-693, 700-769), 28 rows.

@@ -20,6 +20,7 @@ GameWorld::GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<Stage
       stage_(std::move(stage)) {
     if (engine.fonts) text_ = std::make_unique<GameText>(engine, runtime);
     stage_->begin(runtime);
+    saves_ = std::make_unique<GameSaves>(engine, runtime, *stage_, *sound_, text_.get());
     // The mouths move with the voice of the speaker on the message window.
     stage_->setVoiceSource([this] {
         auto sample = sound_->voiceSample();
@@ -55,6 +56,30 @@ bool GameWorld::transitionPass(bool finishNow) {
 bool GameWorld::animationRunning(int number) {
     const Stage* stage = stage_->stage();
     return stage && stage->anySequenceRunning();
+}
+
+void GameWorld::messageCommandStarts() {
+    saves_->takeSnapshot();
+}
+
+bool GameWorld::autoSave() {
+    return saves_->autoSave();
+}
+
+bool GameWorld::quickSave(int number) {
+    return saves_->quickSave(number);
+}
+
+void GameWorld::openSaveScreen(SaveScreen screen) {
+    saves_->openScreen(screen);
+}
+
+bool GameWorld::saveGame(const Scene::SaveRequest& request) {
+    return saves_->save(request);
+}
+
+bool GameWorld::loadGame(const std::string& file) {
+    return saves_->load(file);
 }
 
 void GameWorld::eachPass() {

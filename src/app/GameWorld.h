@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/GameSaves.h"
 #include "script/GameHooks.h"
 #include "script/GameScene.h"
 #include "script/GameSound.h"
@@ -57,6 +58,14 @@ public:
     void emptyPictureCaches() override;
     bool animationRunning(int number) override;
     bool transitionPass(bool finishNow) override;
+
+    // --- saved games ---
+    void messageCommandStarts() override;
+    bool autoSave() override;
+    bool quickSave(int number) override;
+    void openSaveScreen(SaveScreen screen) override;
+    bool saveGame(const Scene::SaveRequest& request) override;
+    bool loadGame(const std::string& file) override;
     void eachPass() override;
 
 private:
@@ -65,6 +74,7 @@ private:
     std::unique_ptr<GameSound> sound_;
     std::unique_ptr<GameText> text_;
     std::shared_ptr<StageGame> stage_;
+    std::unique_ptr<GameSaves> saves_;
 };
 
 } // namespace quilla

@@ -5,6 +5,7 @@
 #include "text/TextPictures.h"
 
 #include "app/TitleMenuScene.h"
+#include "menus/SaveLoadScreen.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "diag/EnvironmentReport.h"
@@ -60,6 +61,9 @@ public:
         return std::make_unique<GameScene>(program_.engine_, GameWorld::setup(program_.engine_));
     }
     std::unique_ptr<Scene> makeEventList() override { return nullptr; }
+    std::unique_ptr<Overlay> makeTitleLoadOverlay() override {
+        return std::make_unique<SaveLoadScreen>(program_.engine_, SaveLoadMode::Load);
+    }
 
 private:
     [[maybe_unused]] Program& program_;

@@ -15,10 +15,15 @@ DeflateFileWriter::~DeflateFileWriter() {
 }
 
 bool DeflateFileWriter::Open(const std::filesystem::path& path) {
+    return Open(path, std::string_view{});
+}
+
+bool DeflateFileWriter::Open(const std::filesystem::path& path, std::string_view prefix) {
     if (buffer_.empty()) return false;
     abandon();
     auto file = std::make_unique<AtomicFile>(path);
     if (!file->open()) return false;
+    if (!prefix.empty() && !file->write(prefix)) return false;
     *stream_ = z_stream{};
     if (deflateInit(stream_.get(), Z_DEFAULT_COMPRESSION) != Z_OK) return false;
     file_ = std::move(file);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <string_view>
 
 typedef struct z_stream_s z_stream;
 
@@ -27,6 +28,9 @@ class DeflateFileWriter {
     // Starts a new file at `path` (replacing any file of that name once
     // closed). False when the buffer is missing or the file cannot be created.
     [[nodiscard]] bool Open(const std::filesystem::path& path);
+    // Open, with `prefix` written to the file as it stands before the
+    // compressed stream begins (a file header of the caller's own).
+    [[nodiscard]] bool Open(const std::filesystem::path& path, std::string_view prefix);
     // Feeds `length` bytes to the compressor. True when all were accepted.
     [[nodiscard]] bool Write(const void* data, std::size_t length);
     // Finishes the stream, writes the rest and puts the file in place. True

@@ -15,10 +15,23 @@ InflateFileReader::~InflateFileReader() {
 }
 
 bool InflateFileReader::Open(const std::filesystem::path& path) {
+    return Open(path, 0);
+}
+
+bool InflateFileReader::Open(const std::filesystem::path& path, std::uint64_t offset) {
     if (buffer_.empty()) return false;
     Close();
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return false;
+    if (offset != 0) {
+        // Seeking past the end succeeds on its own; the size check refuses it.
+        if (std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < 0 ||
+            static_cast<std::uint64_t>(std::ftell(f)) < offset || offset > LONG_MAX ||
+            std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) {
+            std::fclose(f);
+            return false;
+        }
+    }
     *stream_ = z_stream{};
     if (inflateInit(stream_.get()) != Z_OK) {
         std::fclose(f);
@@ -26,6 +39,7 @@ bool InflateFileReader::Open(const std::filesystem::path& path) {
     }
     file_ = f;
     pending_ = 0;
+    ended_ = false;
     stream_->next_in = buffer_.data();
     stream_->avail_in = 0;
     return true;
@@ -48,6 +62,7 @@ std::size_t InflateFileReader::Read(void* buffer, std::size_t length) {
     // Exactly one decompression call per Read.
     int ret = inflate(stream_.get(), flush);
     pending_ = stream_->avail_in;
+    if (ret == Z_STREAM_END) ended_ = true;
     if (ret != Z_OK && ret != Z_STREAM_END) {
         Close();
         return 0;

@@ -3,6 +3,7 @@
 #include "media/archive/MemoryBlock.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -27,6 +28,9 @@ class InflateFileReader {
 
     // False when the buffer is missing or the file cannot be opened.
     [[nodiscard]] bool Open(const std::filesystem::path& path);
+    // Open, with the stream starting `offset` bytes into the file (after a
+    // header of the caller's own). False also when the file is shorter.
+    [[nodiscard]] bool Open(const std::filesystem::path& path, std::uint64_t offset);
     // Bytes produced into `buffer` (at most `length`); 0 at the end or on a
     // damaged stream (which also closes the reader).
     [[nodiscard]] std::size_t Read(void* buffer, std::size_t length);
@@ -37,12 +41,16 @@ class InflateFileReader {
     // Ends the decompressor and closes the file; true unless ending failed.
     bool Close();
     bool IsOpen() const { return file_ != nullptr; }
+    // True once the stream's end (trailer included) has been decompressed;
+    // tells a proper end from a Read that produced nothing this time.
+    bool AtEnd() const { return ended_; }
 
   private:
     std::unique_ptr<z_stream> stream_;
     MemoryBlock buffer_;
     std::FILE* file_ = nullptr;
     std::size_t pending_ = 0;
+    bool ended_ = false;
 };
 
 } // namespace quilla

@@ -2,6 +2,26 @@
 
 namespace quilla {
 
+void SaveStateRecord::setPanel(int mode, std::string file) {
+    panelMode = mode;
+    panelFile = std::move(file);
+}
+
+void SaveStateRecord::setEffect(std::string method, std::string file, int count, int speed,
+                                int param) {
+    effectMethod = std::move(method);
+    effectFile = std::move(file);
+    effectCount = count;
+    effectSpeed = speed;
+    effectParam = param;
+}
+
+void SaveStateRecord::setTransition(int method, std::string rule, int param) {
+    transitionMethod = method;
+    transitionRule = std::move(rule);
+    transitionParam = param;
+}
+
 void SaveStateRecord::setStage(std::string fg, int fgx, int fgy, std::string bg, int bgx, int bgy,
                                const std::array<StageStand, kStandSlots>& standList) {
     fgName = std::move(fg);
@@ -40,7 +60,17 @@ bool SaveStateRecord::sameStage(const SaveStateRecord& o) const {
            bgV == o.bgV && stH == o.stH && stS == o.stS && stV == o.stV &&
            frameName == o.frameName && overlayFg == o.overlayFg && overlayBg == o.overlayBg &&
            overlaySt == o.overlaySt && screenFg == o.screenFg && screenBg == o.screenBg &&
-           screenSt == o.screenSt && bgRotation == o.bgRotation && fgRotation == o.fgRotation;
+           screenSt == o.screenSt && effectMethod == o.effectMethod && effectFile == o.effectFile &&
+           effectCount == o.effectCount && effectSpeed == o.effectSpeed &&
+           effectParam == o.effectParam && bgRotation == o.bgRotation && fgRotation == o.fgRotation;
+}
+
+bool SaveStateRecord::samePanel(const SaveStateRecord& o) const {
+    return panelMode == o.panelMode && panelFile == o.panelFile;
+}
+
+bool SaveStateRecord::sameSounds(const SaveStateRecord& o) const {
+    return bgmName == o.bgmName && se1Name == o.se1Name && se2Name == o.se2Name;
 }
 
 } // namespace quilla

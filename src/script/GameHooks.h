@@ -1,8 +1,10 @@
 #pragma once
 
+#include "app/Scene.h"
 #include "script/MessageHooks.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 namespace quilla {
@@ -40,6 +42,9 @@ class GameHooks {
     // unread message.
     virtual void showMessage(int number, std::string_view voice, std::string_view speaker,
                              std::string_view text, bool read) {}
+    // A message command is about to run: what a save made from now on
+    // stores is the state of this moment.
+    virtual void messageCommandStarts() {}
     // The page in the end wait was advanced.
     virtual void pageDone() {
         if (MessageHooks* m = messages()) m->pageDone();
@@ -56,6 +61,12 @@ class GameHooks {
     // A quick save into quick-save slot `number` (1 to 9); true when written.
     virtual bool quickSave(int number) { return false; }
     virtual void openSaveScreen(SaveScreen screen) {}
+    // Writes a saved game (the save screen's choice); false when nothing
+    // was written.
+    virtual bool saveGame(const Scene::SaveRequest& request) { return false; }
+    // Loads a saved game; false, with the game as it was, when the file is
+    // missing, foreign or its script cannot be loaded.
+    virtual bool loadGame(const std::string& file) { return false; }
     // Opens the configuration screen over the game.
     virtual void openConfig() {}
     // Shows a notice picture of the system archive for `ticks`.

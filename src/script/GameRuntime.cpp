@@ -91,6 +91,30 @@ bool GameRuntime::loadAndInstall(std::string_view file, std::string_view label, 
     return true;
 }
 
+bool GameRuntime::ResumeSaved(std::string_view file, int pointer, int id) {
+    if (!pool_ || pool_->scriptName() != file)
+        if (!loadAndInstall(file, "", Install::Chain)) return false;
+    int index = 0;
+    if (id >= 0) {
+        const Command* atPointer = pool_->Get(pointer);
+        if (atPointer && atPointer->MessageNumber() == id)
+            index = pointer;
+        else if (const int found = pool_->IndexOfMessage(id); found >= 0)
+            index = found;
+    }
+    currentIndex_ = index;
+    currentCommand_ = nullptr;
+    currentMessage_ = -1;
+    shownMessage_ = -1;
+    lastQuickSaveIndex_ = -1;
+    advanceRequested_ = false;
+    backlogRequested_ = false;
+    commandsSinceAutoSave_ = 0;
+    savedState_ = RunState::Ready;
+    SetState(RunState::Ready);
+    return true;
+}
+
 bool GameRuntime::JumpToLabel(std::string_view label) {
     if (!pool_) return false;
     const int index = pool_->FindLabel(label);
@@ -229,6 +253,7 @@ bool GameRuntime::executeNext() {
     currentCommand_ = command;
     if (command->MessageNumber() >= 0) currentMessage_ = command->MessageNumber();
     traceEvent("cmd", {std::to_string(index), pool_->keywordOf(*command)});
+    if (pool_->IsMessage(*command)) hooks_->messageCommandStarts();
     const bool goOn = command->Execute();
     ++commandsExecuted_;
     ++commandsSinceAutoSave_;

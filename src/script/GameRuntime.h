@@ -98,6 +98,12 @@ class GameRuntime {
     // --- interpreter state ---
     int currentIndex() const { return currentIndex_; }
     void setCurrentIndex(int index) { currentIndex_ = index; }
+    // A saved game resumes: `file` is installed unless it is the script in
+    // use, and the game goes on at the command at `pointer` when that one
+    // carries message `id`, else at the first command carrying it, else at
+    // the start. False, with nothing changed, when the script cannot be
+    // loaded.
+    [[nodiscard]] bool ResumeSaved(std::string_view file, int pointer, int id);
     // Jumps to a label of the current pool; false (no change) when absent.
     bool JumpToLabel(std::string_view label);
     const Command* currentCommand() const { return currentCommand_; }
@@ -116,6 +122,8 @@ class GameRuntime {
     bool backlogRequested() const { return backlogRequested_; }
     void setBacklogRequested(bool requested) { backlogRequested_ = requested; }
     std::uint64_t commandsExecuted() const { return commandsExecuted_; }
+    // A save was written: the automatic save counts commands from here.
+    void ResetAutoSaveCount() { commandsSinceAutoSave_ = 0; }
 
     // --- what commands start ---
     // Waits `ticks` in `state` (countdown A): the timed wait and the

@@ -87,6 +87,14 @@ bool GameScene::update() {
     return false;
 }
 
+bool GameScene::saveToFile(const SaveRequest& request) {
+    return runtime_ && runtime_->hooks().saveGame(request);
+}
+
+bool GameScene::loadFromFile(const std::string& file) {
+    return runtime_ && runtime_->hooks().loadGame(file);
+}
+
 void GameScene::leaveGame() {
     if (left_ || !engine_.gameVariables) return;
     SceneManager* scenes = engine_.scenes;

@@ -51,6 +51,9 @@ class GameScene : public Scene {
     void onTextSettingsChanged() override;
     // Input given while the overlay was open is dropped with it.
     void onOverlayClosed() override;
+    // The save screen's choices, carried out by the game's hooks.
+    bool saveToFile(const SaveRequest& request) override;
+    bool loadFromFile(const std::string& file) override;
     WidgetGroup* widgets() override;
     bool automationPoint(std::string_view what, std::string_view text, int& x, int& y) override;
     std::string_view typeName() const override { return "game"; }

@@ -172,6 +172,7 @@ void Stage::setFrame(std::string_view name, FrameChange change) {
 
 void Stage::rebuildStage(StageShow show) {
     const bool immediate = show == StageShow::Immediate;
+    const bool atOnce = show != StageShow::Transition;
     host_.holdGameMenu();
     building_.reset();
 
@@ -219,8 +220,8 @@ void Stage::rebuildStage(StageShow show) {
 
     const bool transitions = engine_.settings ? engine_.settings->screenEffect() : false;
     const bool afterImmediate = lastRebuildImmediate_;
-    lastRebuildImmediate_ = immediate;
-    if (!immediate && transitions && startTransition(afterImmediate)) return;
+    lastRebuildImmediate_ = atOnce;
+    if (!atOnce && transitions && startTransition(afterImmediate)) return;
     showBuiltStage();
 }
 
@@ -313,6 +314,27 @@ void Stage::resetStageFilters() {
     setStage("", 0, 0, "", 0, 0, Stands{});
     host_.clearMessageWindow();
     host_.returnToRunning();
+}
+
+void Stage::restore(const SaveStateRecord& saved) {
+    // Whatever was changing completes first; the saved stage replaces it.
+    (void)transitionPass(true);
+    setTransition(saved.transitionMethod, saved.transitionRule, saved.transitionParam);
+    setHsvFilter(saved.bgH, saved.bgS, saved.bgV, saved.stH, saved.stS, saved.stV);
+    setOverlay(saved.overlayFg, saved.overlayBg, saved.overlaySt);
+    setScreen(saved.screenFg, saved.screenBg, saved.screenSt);
+    setFrame(saved.frameName, FrameChange::Immediate);
+    host_.stopRotations();
+    host_.endCamera();
+    fgX_ = saved.fgX;
+    fgY_ = saved.fgY;
+    bgX_ = saved.bgX;
+    bgY_ = saved.bgY;
+    record_.setStage(saved.fgName, fgX_, fgY_, saved.bgName, bgX_, bgY_, saved.stands);
+    record_.setFrame(saved.frameName);
+    record_.setBgRotation(saved.bgRotation);
+    record_.setFgRotation(saved.fgRotation);
+    rebuildStage(StageShow::Restore);
 }
 
 void Stage::releasePictureCaches() {

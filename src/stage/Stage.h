@@ -18,8 +18,9 @@ struct Engine;
 class LayerList;
 
 // How a new stage is shown: through a transition (when the settings allow
-// one) or at once.
-enum class StageShow { Transition, Immediate };
+// one), at once as skipping shows it (without character pictures unless
+// "skipShowing"), or at once and whole (a loaded game).
+enum class StageShow { Transition, Immediate, Restore };
 // Whether a frame picture waits for the next stage change or shows now.
 enum class FrameChange { Pending, Immediate };
 
@@ -62,6 +63,9 @@ class Stage {
     // the stage, and the message window.
     void resetStageFilters();
     void releasePictureCaches();
+    // Shows the stage of a saved record at once: its transition settings,
+    // colour adjustment, filter pictures, frame and pictures.
+    void restore(const SaveStateRecord& saved);
     // One pass of the transition that shows the stage being built; once it
     // is over the new stage is swapped in. True while it still runs.
     bool transitionPass(bool finishNow);

@@ -2,6 +2,8 @@
 #include "save/InflateFileReader.h"
 #include "support/TestPaths.h"
 
+#include "Deflate.h"
+
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -19,15 +21,6 @@ std::string inflateAll(const std::string& z) {
     return out;
 }
 
-std::string deflateAll(const std::string& plain) {
-    std::string out(compressBound(plain.size()), '\0');
-    uLongf size = out.size();
-    EXPECT_EQ(compress(reinterpret_cast<Bytef*>(out.data()), &size,
-                       reinterpret_cast<const Bytef*>(plain.data()), plain.size()),
-              Z_OK);
-    out.resize(size);
-    return out;
-}
 
 // Bytes that do not compress much, so the stream spans many 1024-byte buffers.
 std::string noise(std::size_t n) {
@@ -86,7 +79,7 @@ class InflateFileReaderTest : public ::testing::Test {
   protected:
     TempDir dir;
     std::filesystem::path write(const std::string& plain) {
-        writeFile(dir / "f.dat", deflateAll(plain));
+        writeFile(dir / "f.dat", test::deflateAll(plain));
         return dir / "f.dat";
     }
 };
@@ -131,7 +124,7 @@ TEST_F(InflateFileReaderTest, ReadLineSplitsOnLineFeedAndZero) {
 }
 
 TEST_F(InflateFileReaderTest, DamagedOrTruncatedStreamsFail) {
-    std::string z = deflateAll(noise(4000));
+    std::string z = test::deflateAll(noise(4000));
     InflateFileReader reader;
     char buf[8192];
 

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,6 +40,33 @@ std::vector<std::string> traceEvents(const fs::path& file) {
     return events;
 }
 
+// The demo game written into `dir`/game.
+fs::path buildDemo(const test::TempDir& dir) {
+    const fs::path game = dir / "game";
+    fs::create_directories(game);
+    EXPECT_EQ(run("'" + tool("quilla-demo") + "' '" + game.string() + "'"), 0);
+    return game;
+}
+
+// An input script's first line: "NewGame" on the title.
+std::string newGameClick() {
+    const Rect newGame = TitleMenuScene::kButtons[0].hitArea;
+    return "100 click " + std::to_string((newGame.left + newGame.right) / 2) + " " +
+           std::to_string((newGame.top + newGame.bottom) / 2) + "\n";
+}
+
+// Plays `game` headless until `until` with the input script `input`.
+std::vector<std::string> play(const test::TempDir& dir, const fs::path& game,
+                              const std::string& input, int until) {
+    test::writeFile(dir / "input.txt", input);
+    const fs::path trace = dir / "trace.txt";
+    EXPECT_EQ(run("'" + tool("quilla-run") + "' '" + game.string() + "' --input '" +
+                  (dir / "input.txt").string() + "' --until " + std::to_string(until) +
+                  " --trace '" + trace.string() + "'"),
+              0);
+    return traceEvents(trace);
+}
+
 bool has(const std::vector<std::string>& events, const std::string& event) {
     for (const auto& e : events)
         if (e == event) return true;
@@ -46,26 +75,14 @@ bool has(const std::vector<std::string>& events, const std::string& event) {
 
 TEST(DemoPlay, NewGameToTheEndOfARouteByClicksAndOneChoice) {
     test::TempDir dir;
-    const fs::path game = dir / "game";
-    fs::create_directories(game);
-    ASSERT_EQ(run("'" + tool("quilla-demo") + "' '" + game.string() + "'"), 0);
-
+    const fs::path game = buildDemo(dir);
     // "NewGame" on the title, then a click on the text every two seconds and
     // the harbour light whenever choices are up.
-    const Rect newGame = TitleMenuScene::kButtons[0].hitArea;
     std::ostringstream input;
-    input << "100 click " << (newGame.left + newGame.right) / 2 << " "
-          << (newGame.top + newGame.bottom) / 2 << "\n";
+    input << newGameClick();
     for (int tick = 400; tick < 40000; tick += 200)
         input << tick << " advance\n" << tick + 100 << " choose \"港の灯りへ\"\n";
-    test::writeFile(dir / "input.txt", input.str());
-
-    const fs::path trace = dir / "trace.txt";
-    ASSERT_EQ(run("'" + tool("quilla-run") + "' '" + game.string() + "' --input '" +
-                  (dir / "input.txt").string() + "' --until 40000 --trace '" + trace.string() +
-                  "'"),
-              0);
-    const auto events = traceEvents(trace);
+    const auto events = play(dir, game, input.str(), 40000);
 
     EXPECT_TRUE(has(events, "scene\tgame"));
     // The prologue's messages come one by one, read for the first time.
@@ -86,6 +103,45 @@ TEST(DemoPlay, NewGameToTheEndOfARouteByClicksAndOneChoice) {
     system.SetPath(game / "save", "system.dat");
     ASSERT_TRUE(system.Load());
     EXPECT_EQ(system.Get("clearOru").value_or(""), "1");
+}
+
+// A quick save in the prologue, more reading, then the load screen from
+// the keyboard: the game comes back at the message it was saved on.
+TEST(DemoPlay, QuickSaveThenLoadResumesAtTheSavedMessage) {
+    test::TempDir dir;
+    const fs::path game = buildDemo(dir);
+    std::ostringstream input;
+    input << newGameClick();
+    for (int tick = 400; tick < 2000; tick += 200)
+        input << tick << " advance\n";
+    input << "2100 key Alt+Q\n";
+    for (int tick = 2200; tick < 4000; tick += 200)
+        input << tick << " advance\n";
+    // Quick-save slot 1 is the second slot of the first page.
+    input << "4100 key Alt+L\n"
+          << "4300 dclick 200 180\n";
+    const auto events = play(dir, game, input.str(), 4600);
+    const std::string trace = test::readFile(dir / "trace.txt");
+    const auto saved = std::find(events.begin(), events.end(), "save\tquil0001.sav");
+    ASSERT_NE(saved, events.end()) << trace;
+    EXPECT_TRUE(fs::exists(game / "save" / "quil0001.sav"));
+    EXPECT_TRUE(fs::exists(game / "save" / "quil0001.png"));
+    const auto loaded = std::find(saved, events.end(), "load\tquil0001.sav");
+    ASSERT_NE(loaded, events.end()) << trace;
+
+    auto messageId = [](const std::string& event) {
+        const auto rest = event.substr(event.find('\t') + 1);
+        return rest.substr(0, rest.find('\t'));
+    };
+    auto isMessage = [](const std::string& e) { return e.rfind("message\t", 0) == 0; };
+    const auto before = std::find_if(std::make_reverse_iterator(saved), events.rend(), isMessage);
+    ASSERT_NE(before, events.rend());
+    // Reading went on past the saved message before the load.
+    const auto later = std::find_if(std::make_reverse_iterator(loaded), events.rend(), isMessage);
+    EXPECT_NE(messageId(*later), messageId(*before));
+    const auto after = std::find_if(loaded, events.end(), isMessage);
+    ASSERT_NE(after, events.end()) << trace;
+    EXPECT_EQ(messageId(*after), messageId(*before));
 }
 
 } // namespace

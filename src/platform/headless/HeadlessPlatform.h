@@ -42,6 +42,7 @@ public:
     const std::vector<ShownBox>& shownBoxes() const { return boxes_; }
     bool cursorVisible() const { return cursorVisible_; }
     bool minimised() const { return minimised_; }
+    bool textInput() const { return textInput_; }
     const std::vector<std::string>& openedUrls() const { return urls_; }
 
     // --- Platform ---

@@ -1,0 +1,58 @@
+#include "menus/SaveSlots.h"
+
+#include "save/SaveFile.h"
+
+#include <optional>
+#include <system_error>
+
+namespace quilla {
+
+namespace fs = std::filesystem;
+
+bool saveSlotUsed(const fs::path& saveDir, int slot) {
+    std::error_code ec;
+    const fs::path save = saveFilePath(saveDir, slot);
+    const fs::path thumb = thumbnailPath(saveDir, slot);
+    if (save.empty() || thumb.empty()) return false;
+    return fs::is_regular_file(save, ec) && fs::is_regular_file(thumb, ec);
+}
+
+namespace {
+
+struct Found {
+    int slot = -1;
+    fs::file_time_type time{};
+};
+
+// The newest used slot of [first, last]; ascending order with >= lets the
+// later slot win a tie.
+Found newestIn(const fs::path& saveDir, int first, int last) {
+    Found found;
+    for (int slot = first; slot <= last; ++slot) {
+        if (!saveSlotUsed(saveDir, slot)) continue;
+        std::error_code ec;
+        const fs::file_time_type time = fs::last_write_time(saveFilePath(saveDir, slot), ec);
+        if (ec) continue;
+        if (found.slot < 0 || time >= found.time) found = {slot, time};
+    }
+    return found;
+}
+
+} // namespace
+
+NewestSaves findNewestSaves(const fs::path& saveDir) {
+    const Found quick = newestIn(saveDir, kFirstQuickSlot, kFirstManualSlot - 1);
+    const Found manual = newestIn(saveDir, kFirstManualSlot, kSlotCount - 1);
+    NewestSaves result;
+    result.quick = quick.slot;
+    result.manual = manual.slot;
+    if (quick.slot < 0)
+        result.newest = manual.slot;
+    else if (manual.slot < 0)
+        result.newest = quick.slot;
+    else
+        result.newest = quick.time > manual.time ? quick.slot : manual.slot;
+    return result;
+}
+
+} // namespace quilla

@@ -1,0 +1,326 @@
+#include "save/SaveFile.h"
+
+#include "media/picture/PngCodec.h"
+#include "save/DeflateFileWriter.h"
+#include "save/InflateFileReader.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <system_error>
+
+namespace quilla {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// magic + 0, comment (at most 255 bytes) + 0, route.
+constexpr std::size_t kRouteBytes = 4;
+constexpr std::size_t kMaxHeaderBytes =
+    kSaveMagic.size() + 1 + kMaxStoredCommentBytes + 1 + kRouteBytes;
+
+// A body line longer than this marks a damaged (or hostile) file: no real
+// variable or backlog line comes near it, and it bounds what one line holds.
+constexpr std::size_t kMaxLineBytes = std::size_t{16} << 20;
+
+// How many decompressed bytes the reader asks for at a time.
+constexpr std::size_t kReadChunk = 4096;
+
+fs::path slotPath(const fs::path& saveDir, int slot, const char* extension) {
+    if (slot < 0 || slot > 9999) return {};
+    char name[16];
+    std::snprintf(name, sizeof name, "quil%04d.%s", slot, extension);
+    return saveDir / name;
+}
+
+// Parses the header at the start of `bytes`. Returns its length in bytes, or
+// 0 when the bytes do not start with a whole, well-formed header.
+std::size_t parseHeader(std::string_view bytes, SaveHeader& header) {
+    if (bytes.size() < kSaveMagic.size() + 1 || bytes.substr(0, kSaveMagic.size()) != kSaveMagic ||
+        bytes[kSaveMagic.size()] != '\0')
+        return 0;
+    std::size_t pos = kSaveMagic.size() + 1;
+    std::size_t end = bytes.find('\0', pos);
+    if (end == std::string_view::npos || end - pos > kMaxStoredCommentBytes) return 0;
+    std::size_t routeAt = end + 1;
+    if (bytes.size() - routeAt < kRouteBytes) return 0;
+    std::uint32_t route = 0;
+    for (std::size_t i = 0; i < kRouteBytes; ++i)
+        route |= std::uint32_t(static_cast<unsigned char>(bytes[routeAt + i])) << (8 * i);
+    header.comment.assign(bytes.substr(pos, end - pos));
+    header.route = static_cast<std::int32_t>(route);
+    return routeAt + kRouteBytes;
+}
+
+// Reads and parses the header of `file`; its length, or 0 when it is not a save.
+std::size_t loadHeader(const fs::path& file, SaveHeader& header) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return 0;
+    char bytes[kMaxHeaderBytes];
+    std::size_t got = std::fread(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    SaveHeader parsed;
+    std::size_t length = parseHeader(std::string_view(bytes, got), parsed);
+    if (length != 0) header = std::move(parsed);
+    return length;
+}
+
+std::string headerBytes(const SaveHeader& header) {
+    std::string out;
+    out.reserve(kMaxHeaderBytes);
+    out.append(kSaveMagic);
+    out.push_back('\0');
+    out.append(header.comment);
+    out.push_back('\0');
+    auto route = static_cast<std::uint32_t>(header.route);
+    for (std::size_t i = 0; i < kRouteBytes; ++i)
+        out.push_back(static_cast<char>(route >> (8 * i)));
+    return out;
+}
+
+// A name beside `target` for a finished file that waits to be put in place.
+fs::path stagingPath(const fs::path& target) {
+    static std::atomic<unsigned> counter{0};
+    fs::path staged = target;
+    staged += ".new" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    return staged;
+}
+
+void removeQuietly(const fs::path& file) {
+    if (file.empty()) return;
+    std::error_code ec;
+    fs::remove(file, ec);
+}
+
+// A target that is a directory (or anything else but a file) cannot be
+// replaced by a rename; finding that out before the first rename keeps the
+// pair of files consistent.
+bool replaceable(const fs::path& target) {
+    std::error_code ec;
+    auto status = fs::symlink_status(target, ec);
+    if (ec) return status.type() == fs::file_type::not_found;
+    return status.type() == fs::file_type::not_found || status.type() == fs::file_type::regular;
+}
+
+bool writeSaveBody(const fs::path& file, const SaveHeader& header, std::string_view body) {
+    DeflateFileWriter writer;
+    if (!writer.Open(file, headerBytes(header))) return false;
+    if (!writer.Write(body.data(), body.size())) return false;
+    return writer.Close();
+}
+
+} // namespace
+
+fs::path saveFilePath(const fs::path& saveDir, int slot) {
+    return slotPath(saveDir, slot, "sav");
+}
+
+fs::path thumbnailPath(const fs::path& saveDir, int slot) {
+    return slotPath(saveDir, slot, "png");
+}
+
+bool readSaveHeader(const fs::path& file, SaveHeader& header) {
+    return loadHeader(file, header) != 0;
+}
+
+bool writeSave(const fs::path& saveFile, const fs::path& thumbFile, const SaveHeader& header,
+               std::string_view body, const Surface* thumbnail) {
+    // A comment a reader would refuse, or one cut short by a 0 byte, would
+    // make a save that cannot be read back as written.
+    if (saveFile.empty() || header.comment.size() > kMaxStoredCommentBytes ||
+        header.comment.find('\0') != std::string::npos)
+        return false;
+    if (thumbnail && (thumbFile.empty() || !thumbnail->is32())) return false;
+    if (!replaceable(saveFile) || (thumbnail && !replaceable(thumbFile))) return false;
+
+    // Both files are finished under staging names first (each of those
+    // written through its own temporary file, so a staged file is whole).
+    const fs::path stagedSave = stagingPath(saveFile);
+    const fs::path stagedThumb = thumbnail ? stagingPath(thumbFile) : fs::path{};
+    bool ok = writeSaveBody(stagedSave, header, body);
+    if (ok && thumbnail) ok = SaveAsPng(*thumbnail, stagedThumb);
+    if (!ok) {
+        removeQuietly(stagedSave);
+        removeQuietly(stagedThumb);
+        return false;
+    }
+
+    // The thumbnail goes in place first: should the save's rename then fail,
+    // the old thumbnail is put back from a link kept to it, and the old save
+    // was never touched.
+    fs::path oldThumb;
+    if (thumbnail) {
+        std::error_code ec;
+        if (fs::is_regular_file(thumbFile, ec)) {
+            oldThumb = stagingPath(thumbFile);
+            fs::create_hard_link(thumbFile, oldThumb, ec);
+            if (ec) oldThumb.clear();
+        }
+        if (std::rename(stagedThumb.c_str(), thumbFile.c_str()) != 0) {
+            removeQuietly(stagedSave);
+            removeQuietly(stagedThumb);
+            removeQuietly(oldThumb);
+            return false;
+        }
+    }
+    if (std::rename(stagedSave.c_str(), saveFile.c_str()) != 0) {
+        removeQuietly(stagedSave);
+        if (thumbnail) {
+            if (oldThumb.empty() || std::rename(oldThumb.c_str(), thumbFile.c_str()) != 0) {
+                // No old thumbnail to return to: without its save the new one
+                // would mark the slot as used by a save that is not there.
+                if (oldThumb.empty()) removeQuietly(thumbFile);
+                removeQuietly(oldThumb);
+            }
+        }
+        return false;
+    }
+    removeQuietly(oldThumb);
+    return true;
+}
+
+// --- SaveFileReader ---
+
+SaveFileReader::SaveFileReader() = default;
+SaveFileReader::~SaveFileReader() = default;
+
+bool SaveFileReader::open(const fs::path& file) {
+    close();
+    SaveHeader header;
+    std::size_t length = loadHeader(file, header);
+    if (length == 0) return false;
+    auto body = std::make_unique<InflateFileReader>();
+    if (!body->Open(file, length)) return false;
+    header_ = std::move(header);
+    body_ = std::move(body);
+    ended_ = false;
+    failed_ = false;
+    return true;
+}
+
+void SaveFileReader::close() {
+    if (body_) body_->Close();
+    body_.reset();
+    pending_.clear();
+    pendingPos_ = 0;
+    ended_ = true;
+}
+
+// Appends the next decompressed bytes to pending_. False at the end of the
+// body (failed_ set when the end was not the stream's proper end).
+bool SaveFileReader::fill() {
+    if (ended_ || !body_) return false;
+    char chunk[kReadChunk];
+    // One Read may legitimately produce nothing (its compressed input held
+    // only stream structure); keep going until bytes come, the stream ends
+    // or the reader gives up on damaged data.
+    for (;;) {
+        std::size_t n = body_->Read(chunk, sizeof chunk);
+        if (n != 0) {
+            pending_.append(chunk, n);
+            return true;
+        }
+        if (!body_->IsOpen() || body_->AtEnd()) {
+            failed_ = !body_->IsOpen();
+            ended_ = true;
+            return false;
+        }
+    }
+}
+
+std::optional<std::string> SaveFileReader::nextLine() {
+    std::size_t searchFrom = pendingPos_;
+    for (;;) {
+        std::size_t lf = pending_.find('\n', searchFrom);
+        if (lf != std::string::npos) {
+            std::string line = pending_.substr(pendingPos_, lf - pendingPos_);
+            pendingPos_ = lf + 1;
+            return line;
+        }
+        // Drop what was handed out before the buffer grows further.
+        if (pendingPos_ != 0) {
+            pending_.erase(0, pendingPos_);
+            pendingPos_ = 0;
+        }
+        searchFrom = pending_.size();
+        if (pending_.size() > kMaxLineBytes) {
+            failed_ = true;
+            close();
+            return std::nullopt;
+        }
+        if (!fill()) break;
+    }
+    // The body ended: a last line without its line feed still counts, unless
+    // the data was damaged.
+    if (failed_ || pending_.empty()) {
+        pending_.clear();
+        return std::nullopt;
+    }
+    std::string line = std::move(pending_);
+    pending_.clear();
+    return line;
+}
+
+// --- thumbnail ---
+
+bool makeThumbnail(const Surface& screen, Surface& thumbnail) {
+    constexpr int kBlock = 8;
+    if (!screen.is32() || screen.width() < kThumbnailWidth * kBlock ||
+        screen.height() < kThumbnailHeight * kBlock)
+        return false;
+    Surface made;
+    if (!made.Create(kThumbnailWidth, kThumbnailHeight, 32)) return false;
+    for (int ty = 0; ty < kThumbnailHeight; ++ty) {
+        std::uint32_t* out = made.row32(ty);
+        for (int tx = 0; tx < kThumbnailWidth; ++tx) {
+            std::uint32_t r = 0, g = 0, b = 0;
+            for (int y = 0; y < kBlock; ++y) {
+                const std::uint32_t* in = screen.row32(ty * kBlock + y) + tx * kBlock;
+                for (int x = 0; x < kBlock; ++x) {
+                    r += (in[x] >> 16) & 0xFF;
+                    g += (in[x] >> 8) & 0xFF;
+                    b += in[x] & 0xFF;
+                }
+            }
+            constexpr std::uint32_t kCount = kBlock * kBlock;
+            out[tx] = 0xFF000000u | (r / kCount) << 16 | (g / kCount) << 8 | (b / kCount);
+        }
+    }
+    thumbnail = std::move(made);
+    return true;
+}
+
+// --- comment ---
+
+std::string cleanSaveComment(std::string_view text) {
+    auto isLead = [](unsigned char c) {
+        return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF);
+    };
+    std::string out;
+    out.reserve(std::min(text.size() * 2, kMaxCommentBytes));
+    auto put = [&](std::string_view character) {
+        if (out.size() + character.size() > kMaxCommentBytes) return false;
+        out.append(character);
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bool more = true;
+        if (isLead(c)) {
+            if (i + 1 >= text.size()) break; // half a character at the end
+            more = put(text.substr(i, 2));
+            ++i;
+        } else if (c == '\\') {
+            more = put("\x81\x8F");
+        } else if (c >= 0x20) {
+            more = put(text.substr(i, 1));
+        }
+        if (!more) break;
+    }
+    return out;
+}
+
+} // namespace quilla
