@@ -129,11 +129,12 @@ bool GameSaves::load(const std::string& file) {
     const SaveStateRecord record = SaveStateRecord::fromLongForm(
         [&loaded](std::string_view name) { return loaded.Get(name); });
     loaded.EraseWithPrefix("!");
-    if (text_) text_->commitPanel();
     if (!runtime_.ResumeSaved(record.scriptFile, record.scriptPointer, record.scriptId)) {
         if (engine_.trace) engine_.trace->error("cannot load the script of " + file);
         return false;
     }
+    // A panel change still fading completes before the saved panel comes.
+    if (text_) text_->commitPanel();
 
     sound_.stopVoice();
     VariableStore& game = runtime_.gameVariables();

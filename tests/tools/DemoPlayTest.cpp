@@ -142,6 +142,20 @@ TEST(DemoPlay, QuickSaveThenLoadResumesAtTheSavedMessage) {
     const auto after = std::find_if(loaded, events.end(), isMessage);
     ASSERT_NE(after, events.end()) << trace;
     EXPECT_EQ(messageId(*after), messageId(*before));
+
+    // Started again, the title's "Load" opens the same screen, and the game
+    // starts from the save.
+    const Rect load = TitleMenuScene::kButtons[1].hitArea;
+    const std::string again = "100 click " + std::to_string((load.left + load.right) / 2) + " " +
+                              std::to_string((load.top + load.bottom) / 2) + "\n" +
+                              "400 dclick 200 180\n";
+    const auto fromTitle = play(dir, game, again, 800);
+    const auto resumed = std::find(fromTitle.begin(), fromTitle.end(), "load\tquil0001.sav");
+    ASSERT_NE(resumed, fromTitle.end()) << test::readFile(dir / "trace.txt");
+    EXPECT_NE(std::find(resumed, fromTitle.end(), "scene\tgame"), fromTitle.end());
+    const auto first = std::find_if(resumed, fromTitle.end(), isMessage);
+    ASSERT_NE(first, fromTitle.end());
+    EXPECT_EQ(messageId(*first), messageId(*before));
 }
 
 } // namespace
