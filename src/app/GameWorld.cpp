@@ -83,8 +83,10 @@ bool GameWorld::loadGame(const std::string& file) {
 }
 
 void GameWorld::eachPass() {
-    if (Stage* stage = stage_->stage())
+    if (Stage* stage = stage_->stage()) {
         stage->updateAnimations();
+        stage->updateEffect();
+    }
 }
 
 void GameWorld::showNotice(std::string_view picture, std::uint32_t ticks) {

@@ -7,10 +7,12 @@
 #include "media/layer/LayerList.h"
 #include "script/SeenPictureRegistry.h"
 #include "script/VariableStore.h"
+#include "stage/EffectFactory.h"
 #include "stage/StandName.h"
 #include "util/ShiftJis.h"
 #include "util/Trace.h"
 
+#include <cstdlib>
 #include <initializer_list>
 
 namespace quilla {
@@ -54,13 +56,17 @@ Stage::Stage(Engine& engine, PictureSource* source, SaveStateRecord& record, Sta
         (void)layers_.Add(layer);
         layers_.SetZ(layer, kFrameDepth);
     }
+    effectLayer_.setEnabled(false);
+    (void)layers_.Add(effectLayer_);
+    layers_.SetZ(effectLayer_, kEffectDepth);
     transition_ = std::make_unique<StageTransition>(layers_, *buffers_, frameLayers_[0],
                                                     frameLayers_[1], engine_.display);
 }
 
 Stage::~Stage() {
     // Compositions own animation layers; they go before the buffers they
-    // draw into.
+    // draw into. The effect may paint into a composition: it goes first.
+    effect_.reset();
     building_.reset();
     current_.reset();
 }
@@ -68,7 +74,8 @@ Stage::~Stage() {
 void Stage::setStage(std::string_view fgName, int fgX, int fgY, std::string_view bgName, int bgX,
                      int bgY, const Stands& stands) {
     host_.stopRotations();
-    if (!host_.effectKeepsForegroundPosition()) {
+    const bool effectKeepsFg = effect_ && effect_->keepsForegroundPosition();
+    if (!effectKeepsFg && !host_.effectKeepsForegroundPosition()) {
         fgX_ = fgX;
         fgY_ = fgY;
     }
@@ -203,8 +210,12 @@ void Stage::rebuildStage(StageShow show) {
         // scenery placed as stands ("bg_...") stay.
         if (immediate && !skipShowing && !stand.name.starts_with("bg_")) continue;
         int position = stand.position;
-        if (slot == 0)
-            if (const auto effect = host_.effectFirstStandPosition()) position = *effect;
+        if (slot == 0) {
+            if (effect_ && effect_->overridesFirstStand())
+                position = effect_->firstStandPosition();
+            else if (const auto effect = host_.effectFirstStandPosition())
+                position = *effect;
+        }
         c.placeStand(stand.name, position, stand.offset,
                      immediate ? StandAnimations::Skip : StandAnimations::Load, Draw::Yes);
     }
@@ -254,6 +265,8 @@ bool Stage::startTransition(bool atOnce) {
     // The old stage's animations become part of the old picture; the new
     // stage's run on their own layers.
     StageComposition* old = current_.get();
+    // An effect that ends at this stage change is no part of the new picture.
+    transition_->setHiddenInNewPicture(effect_ && effect_->endsAtSwap() ? &effectLayer_ : nullptr);
     const int interval = engine_.settings ? engine_.settings->transitionDrawInterval() : 5;
     const bool started = transition_->begin(
         old ? &old->animations() : nullptr, record_.transitionMethod, record_.transitionParam,
@@ -268,6 +281,7 @@ bool Stage::startTransition(bool atOnce) {
     }
     if (engine_.clock) engine_.clock->resetStopwatch(Stopwatch::Transition);
     transitionSwapPending_ = true;
+    if (effect_) effect_->stageChanged(true);
     if (engine_.trace)
         engine_.trace->event("stage", {"transition", std::to_string(record_.transitionMethod),
                                        std::to_string(record_.transitionParam)});
@@ -287,6 +301,8 @@ bool Stage::transitionPass(bool finishNow) {
 }
 
 void Stage::swapStage() {
+    if (effect_ && effect_->endsAtSwap()) effect_.reset();
+    transition_->setHiddenInNewPicture(nullptr);
     host_.removeEndingEffect();
     if (building_) {
         current_.reset();
@@ -298,6 +314,7 @@ void Stage::swapStage() {
         for (int buffer = 0; buffer < 2; ++buffer)
             layers_.Invalidate(buffers_->layer(pair, buffer));
     layers_.Invalidate(buffers_->frontLayer(Pair::Main));
+    if (effect_) effect_->stageChanged(false);
     host_.stageChanged();
     if (pendingFrame_ != currentFrame_) {
         currentFrame_ = pendingFrame_;
@@ -324,6 +341,8 @@ void Stage::restore(const SaveStateRecord& saved) {
     setOverlay(saved.overlayFg, saved.overlayBg, saved.overlaySt);
     setScreen(saved.screenFg, saved.screenBg, saved.screenSt);
     setFrame(saved.frameName, FrameChange::Immediate);
+    setEffect(saved.effectMethod, saved.effectFile, saved.effectCount, saved.effectSpeed,
+              saved.effectParam);
     host_.stopRotations();
     host_.endCamera();
     fgX_ = saved.fgX;
@@ -335,6 +354,71 @@ void Stage::restore(const SaveStateRecord& saved) {
     record_.setBgRotation(saved.bgRotation);
     record_.setFgRotation(saved.fgRotation);
     rebuildStage(StageShow::Restore);
+}
+
+void Stage::setEffect(std::string_view name, std::string_view file, int count, int speed,
+                      int param) {
+    const std::string nameText(name), fileText(file);
+    const bool repeat = record_.effectMethod == name && record_.effectFile == file &&
+                        record_.effectCount == count && record_.effectSpeed == speed &&
+                        record_.effectParam == param;
+    if (repeat && (!effect_ || !effect_->recreateOnRepeat() || effect_->keepsOnRepeat())) return;
+
+    if (effect_) {
+        if (name.empty()) {
+            effect_.reset();
+            record_.setEffect({}, {}, -1, -1, -1);
+            return;
+        }
+        if (name == "fadeout" || name == "end") {
+            if (name == "fadeout")
+                effect_->requestFadeOut();
+            else
+                effect_->setEndsAtSwap();
+            record_.setEffect({}, {}, -1, -1, -1);
+            return;
+        }
+        // The particle effects take a new count without starting over.
+        const EffectParameters& running = effect_->parameters();
+        if (retunesCount(name) && effect_->name() == name && running.file == file &&
+            std::abs(running.speed) == std::abs(speed) && running.count != count &&
+            effect_->setTargetCount(count)) {
+            record_.setEffect(nameText, fileText, count, speed, param);
+            return;
+        }
+    }
+
+    EffectContext context;
+    context.layers = &layers_;
+    context.pictures = source_;
+    context.bgCache = &bgCache_;
+    context.settings = engine_.settings;
+    context.random = engine_.random;
+    context.seenPictures = engine_.seenPictures;
+    context.sound = engine_.sound;
+    context.newestComposition = [this] { return building_ ? building_.get() : current_.get(); };
+    EffectChoice choice =
+        makeEffect(context, {nameText, fileText, count, speed, param},
+                   host_.skipping() ? EffectSkipping::Yes : EffectSkipping::No);
+    if (!choice.known) {
+        record_.setEffect({}, {}, -1, -1, -1);
+        return;
+    }
+    effect_.reset();
+    if (!choice.effect) {
+        record_.setEffect({}, {}, -1, -1, -1);
+        return;
+    }
+    effect_ = std::move(choice.effect);
+    effect_->attach(effectLayer_);
+    record_.setEffect(nameText, fileText, count, speed, param);
+}
+
+void Stage::updateEffect() {
+    if (!effect_) return;
+    if (engine_.settings && !engine_.settings->screenEffect()) return;
+    effect_->update(engine_.clock ? engine_.clock->now() : 0);
+    if (effect_->isFinished()) effect_.reset();
 }
 
 void Stage::releasePictureCaches() {

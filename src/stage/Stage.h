@@ -2,6 +2,7 @@
 
 #include "save/SaveStateRecord.h"
 #include "stage/PictureCache.h"
+#include "stage/ScreenEffect.h"
 #include "stage/StageBuffers.h"
 #include "stage/StageComposition.h"
 #include "stage/StageHost.h"
@@ -33,6 +34,7 @@ class Stage {
   public:
     static constexpr int kStandSlots = SaveStateRecord::kStandSlots;
     static constexpr int kFrameDepth = 941000;
+    static constexpr int kEffectDepth = 930000;
     using Stands = std::array<StageStand, kStandSlots>;
 
     // `engine` supplies the layer list (required), settings, clock, random
@@ -71,6 +73,16 @@ class Stage {
     bool transitionPass(bool finishNow);
     bool transitionRunning() const { return transition_->running(); }
     StageTransition& transition() { return *transition_; }
+    // Starts, retunes or stops the screen effect (`.effect`) and records it.
+    // An empty name stops the running effect, "fadeout" lets it fade away,
+    // "end" removes it at the next stage change; a name that is no effect
+    // leaves the running one alone. Each records an empty effect.
+    void setEffect(std::string_view name, std::string_view file, int count, int speed, int param);
+    // Moves the running effect (once per pass, while the "screenEffect"
+    // setting is on) and deletes it once it has finished.
+    void updateEffect();
+    ScreenEffect* effect() const { return effect_.get(); }
+    Layer& effectLayer() { return effectLayer_; }
     // Moves the animations of the stage on screen (once per pass).
     void updateAnimations();
     // Loads the pictures of a coming stage into the caches.
@@ -134,6 +146,9 @@ class Stage {
     PreparedBackground preparedBg_;
     std::unique_ptr<StageComposition> current_;
     std::unique_ptr<StageComposition> building_;
+    Layer effectLayer_;
+    // After the layer it draws on, so that it goes first.
+    std::unique_ptr<ScreenEffect> effect_;
     bool lastRebuildImmediate_ = false;
 };
 

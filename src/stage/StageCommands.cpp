@@ -131,6 +131,25 @@ class TransitionCommand final : public StageCommandOf<TransitionCommand> {
     std::optional<Arguments> args_;
 };
 
+// `.effect NAME [FILE COUNT SPEED PARAM]`: starts, retunes or stops the
+// screen effect.
+class EffectCommand final : public StageCommandOf<EffectCommand> {
+  public:
+    using StageCommandOf::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        args_ = EffectArguments::parse(line.arguments);
+    }
+    bool Execute() override {
+        if (Stage* s = stage())
+            s->setEffect(args_.name, args_.file, args_.count, args_.speed, args_.param);
+        return true;
+    }
+
+  private:
+    EffectArguments args_;
+};
+
 template <class C> CommandSet::Factory factory(StageAccess& access) {
     return [&access](GameRuntime& game) -> std::unique_ptr<Command> {
         return std::make_unique<C>(game, access);
@@ -174,6 +193,21 @@ StageArguments StageArguments::parse(const std::vector<std::string>& a) {
     return result;
 }
 
+EffectArguments EffectArguments::parse(const std::vector<std::string>& a) {
+    EffectArguments result;
+    auto text = [&a](std::size_t i) { return i < a.size() ? a[i] : std::string(); };
+    // Only a whole decimal number counts; anything else is -1.
+    auto number = [&a](std::size_t i) {
+        return i < a.size() && args::isNumber(a[i]) ? args::toInt(a[i], -1) : -1;
+    };
+    result.name = text(0);
+    result.file = text(1);
+    result.count = number(2);
+    result.speed = number(3);
+    result.param = number(4);
+    return result;
+}
+
 FilterArguments FilterArguments::parse(const std::vector<std::string>& a) {
     FilterArguments result;
     auto clean = [](const std::string& name) { return name == "*" ? std::string() : name; };
@@ -205,6 +239,7 @@ void installStageCommands(CommandSet& set, StageAccess& access) {
     (void)set.replace(".frame", factory<FrameCommand>(access));
     (void)set.replace(".HSVfilter", factory<HsvFilterCommand>(access));
     (void)set.replace(".transition", factory<TransitionCommand>(access));
+    (void)set.replace(".effect", factory<EffectCommand>(access));
 }
 
 } // namespace quilla

@@ -40,12 +40,20 @@ struct FilterArguments {
     static FilterArguments parse(const std::vector<std::string>& arguments);
 };
 
+// The arguments of `.effect`: NAME [FILE COUNT SPEED PARAM]. Missing texts
+// are empty; missing numbers, or ones that are not integers, are -1.
+struct EffectArguments {
+    std::string name, file;
+    int count = -1, speed = -1, param = -1;
+    static EffectArguments parse(const std::vector<std::string>& arguments);
+};
+
 // The six values of `.HSVfilter`; none unless there are exactly six
 // integers.
 std::optional<std::array<int, 6>> parseHsvArguments(const std::vector<std::string>& arguments);
 
 // Replaces the placeholders of `.stage`, `.overlay`, `.screen`, `.frame`,
-// `.HSVfilter` and `.transition` with the commands that carry them out on the stage `access`
+// `.HSVfilter`, `.transition` and `.effect` with the commands that carry them out on the stage `access`
 // names. `access` must outlive every pool built from the set.
 void installStageCommands(CommandSet& set, StageAccess& access);
 

@@ -136,6 +136,15 @@ void StageComposition::scrollBackground(int x, int y) {
     animations_.setBgOffset(bgName_, bgWindowX_, bgWindowY_);
 }
 
+void StageComposition::replaceBackground(SharedPicture picture) {
+    if (!main_ || !picture) return;
+    bgName_ = picture->name();
+    bgPicture_ = std::move(picture);
+    bgWindowX_ = clampWindow(bgWindowX_, bgPicture_->width(), kScreenWidth);
+    bgWindowY_ = clampWindow(bgWindowY_, bgPicture_->height(), kScreenHeight);
+    copyWindow(*main_, *bgPicture_, bgWindowX_, bgWindowY_);
+}
+
 void StageComposition::emptyForegroundPart(ForegroundPart& part) {
     part.picture.reset();
     part.name.clear();

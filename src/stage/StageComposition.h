@@ -97,6 +97,10 @@ class StageComposition {
     // Copies the background window at (x, y), clamped to the picture, to the
     // main surface, and moves the background's animations with it.
     void scrollBackground(int x, int y);
+    // Puts `picture` in place of the background picture under its own name
+    // and copies its window (at the current window position) to the main
+    // surface again, painting over the standing pictures. Animations stay.
+    void replaceBackground(SharedPicture picture);
 
     void updateAnimations(std::uint32_t now, const VoiceLevel& voice, std::string_view speaker);
     void releaseAnimations() { animations_.release(); }

@@ -33,6 +33,15 @@ void StageTransition::showNewPicture(bool shown) {
     buffers_.flip();
     layers_.SetShown(currentFrame_, !shown);
     layers_.SetShown(nextFrame_, shown);
+    if (!hidden_) return;
+    // A plain store: the layer leaves the capture without marking the
+    // screen changed.
+    if (shown) {
+        hiddenWasEnabled_ = hidden_->enabled();
+        hidden_->setEnabled(false);
+    } else {
+        hidden_->setEnabled(hiddenWasEnabled_);
+    }
 }
 
 bool StageTransition::begin(const StageAnimations* old, int method, int speed, int drawInterval,

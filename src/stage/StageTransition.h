@@ -32,6 +32,9 @@ class StageTransition {
     StageTransition& operator=(const StageTransition&) = delete;
 
     TransitionRunner& runner() { return runner_; }
+    // A layer left out of the new picture (an effect that ends at this stage
+    // change); none to leave out nothing.
+    void setHiddenInNewPicture(Layer* layer) { hidden_ = layer; }
     bool running() const { return runner_.running(); }
 
     // Paints the old stage's animations into the front buffers (they belong
@@ -69,6 +72,8 @@ class StageTransition {
     // Whether the display waits for this transition (it is then told when
     // the transition ends).
     bool holdsDisplay_ = false;
+    Layer* hidden_ = nullptr;
+    bool hiddenWasEnabled_ = false;
 };
 
 } // namespace quilla

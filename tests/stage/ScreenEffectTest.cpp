@@ -1,0 +1,373 @@
+#include "app/Engine.h"
+#include "app/GameClock.h"
+#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "app/SystemParams.h"
+#include "media/layer/DirtyRegion.h"
+#include "media/layer/LayerList.h"
+#include "platform/headless/VirtualTimerDevice.h"
+#include "script/SeenPictureRegistry.h"
+#include "script/VariableStore.h"
+#include "stage/CrossFadeEffect.h"
+#include "stage/CutinEffect.h"
+#include "stage/ParticleEffects.h"
+#include "stage/ScrollEffects.h"
+#include "stage/Stage.h"
+#include "stage/StageCommands.h"
+#include "support/TestPaths.h"
+#include "util/Random.h"
+
+#include "StageFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <optional>
+
+using namespace quilla;
+using test::solid;
+
+namespace {
+
+constexpr std::uint32_t kRoom = 0xFF101010u;
+
+struct WaitingHost : StageHost {
+    bool wait = false;
+    bool skip = false;
+    bool skipping() const override { return skip; }
+    bool beginTransitionWait() override { return wait; }
+};
+
+// A stage with an effect layer, pictures in memory and a clock moved by hand.
+struct EffectFixture {
+    test::TempDir dir;
+    platform::VirtualTimerDevice timer;
+    GameClock clock;
+    std::optional<SystemParams> settings;
+    VariableStore systemVariables{VariableScope::System};
+    SeenPictureRegistry seen;
+    DirtyRegion region;
+    LayerList layers{&region};
+    Random random{1};
+    Engine engine;
+    test::MemoryPictureSource source;
+    SaveStateRecord record;
+    WaitingHost host;
+    std::unique_ptr<Stage> stage;
+
+    explicit EffectFixture(int drawInterval = 10) {
+        test::writeFile(dir / "sysparams.txt",
+                        "effectDrawInterval\t" + std::to_string(drawInterval) + "\n");
+        settings.emplace(dir / "sysparams.txt");
+        EXPECT_TRUE(clock.start(GameClock::defaultUnit, timer));
+        engine.clock = &clock;
+        engine.settings = &*settings;
+        engine.systemVariables = &systemVariables;
+        engine.seenPictures = &seen;
+        engine.layers = &layers;
+        engine.random = &random;
+        source.addPicture(PictureKind::Background, "room", solid(800, 600, kRoom));
+        for (const char* size : {"S", "M", "L"}) {
+            source.addPicture(PictureKind::System, std::string("snow") + size + ".png",
+                              solid(8, 8, 0xFFFFFFFFu));
+            source.addPicture(PictureKind::System, std::string("flake") + size + ".png",
+                              solid(4, 4, 0xFFFFFFFFu));
+        }
+        stage = std::make_unique<Stage>(engine, &source, record, host);
+    }
+    // Moves the clock by `ticks` and runs one effect update.
+    void pass(int ticks) {
+        for (int i = 0; i < ticks; ++i)
+            timer.fire();
+        region.Clear();
+        stage->updateEffect();
+    }
+    const Surface* layerSurface() { return stage->effectLayer().drawnSurface(); }
+    int opaquePixels() {
+        const Surface* s = layerSurface();
+        int n = 0;
+        for (int y = 0; s && y < s->height(); ++y)
+            for (int x = 0; x < s->width(); ++x)
+                n += (s->row32(y)[x] >> 24) != 0;
+        return n;
+    }
+};
+
+} // namespace
+
+TEST(ScreenEffect, EffectArguments) {
+    struct Case {
+        std::vector<std::string> args;
+        EffectArguments expected;
+    };
+    const Case cases[] = {
+        {{"Snow2", "flake", "100", "5"}, {"Snow2", "flake", 100, 5, -1}},
+        {{"fadeout"}, {"fadeout", "", -1, -1, -1}},
+        {{"Cutin", "pic", "x", "-300", "2.5"}, {"Cutin", "pic", -1, -300, -1}},
+        {{}, {"", "", -1, -1, -1}},
+    };
+    for (const Case& c : cases) {
+        const EffectArguments a = EffectArguments::parse(c.args);
+        EXPECT_EQ(a.name, c.expected.name);
+        EXPECT_EQ(a.file, c.expected.file);
+        EXPECT_EQ(a.count, c.expected.count);
+        EXPECT_EQ(a.speed, c.expected.speed);
+        EXPECT_EQ(a.param, c.expected.param);
+    }
+}
+
+TEST(ScreenEffect, TimerPacesUpdates) {
+    EffectTimer t;
+    EXPECT_EQ(t.due(100, 10), 1); // the first update counts one tick
+    EXPECT_EQ(t.due(105, 10), 0);
+    EXPECT_EQ(t.due(110, 10), 10);
+    EXPECT_EQ(t.due(135, 10), 25);
+}
+
+TEST(ScreenEffect, DrawIntervalSettingThrottlesParticles) {
+    EffectFixture f(30);
+    f.stage->setEffect("Snow2", "flake", 20, 5, -1); // trails: every draw changes the layer
+    for (int i = 0; i < 10; ++i)
+        f.pass(30);
+    ASSERT_GT(f.opaquePixels(), 0);
+    Surface before;
+    ASSERT_TRUE(before.CopyFrom(*f.layerSurface()));
+    f.pass(29); // not yet due
+    EXPECT_EQ(0, std::memcmp(before.data(), f.layerSurface()->data(), before.sizeInBytes()));
+    EXPECT_EQ(f.region.count(), 0);
+    f.pass(1);
+    EXPECT_NE(0, std::memcmp(before.data(), f.layerSurface()->data(), before.sizeInBytes()));
+}
+
+TEST(ScreenEffect, FadeoutLetsSnowFadeAndGo) {
+    EffectFixture f;
+    f.stage->setEffect("Snow", "", -1, -1, -1);
+    auto* snow = dynamic_cast<SnowEffect*>(f.stage->effect());
+    ASSERT_NE(snow, nullptr);
+    for (int i = 0; i < 30; ++i)
+        f.pass(10);
+    EXPECT_EQ(snow->fadeLevel(), 256);
+    EXPECT_GT(f.opaquePixels(), 0);
+    EXPECT_EQ(f.record.effectMethod, "Snow");
+
+    f.stage->setEffect("fadeout", "", -1, -1, -1);
+    EXPECT_EQ(f.record.effectMethod, "");
+    ASSERT_EQ(f.stage->effect(), snow); // fades by itself
+    int level = snow->fadeLevel();
+    int passes = 0;
+    while (f.stage->effect() && passes < 100) {
+        f.pass(10);
+        ++passes;
+        if (f.stage->effect()) {
+            EXPECT_LE(snow->fadeLevel(), level);
+            level = snow->fadeLevel();
+        }
+    }
+    EXPECT_EQ(f.stage->effect(), nullptr);
+    EXPECT_GT(passes, 2);
+    EXPECT_FALSE(f.stage->effectLayer().hasSurface());
+}
+
+TEST(ScreenEffect, Snow2RetuneLetsFlakesDieOut) {
+    EffectFixture f;
+    f.stage->setEffect("Snow2", "flake", 100, 5, -1);
+    auto* snow = dynamic_cast<Snow2Effect*>(f.stage->effect());
+    ASSERT_NE(snow, nullptr);
+    EXPECT_EQ(snow->alive(), 100);
+    f.stage->setEffect("Snow2", "flake", 40, 5, -1);
+    ASSERT_EQ(f.stage->effect(), snow);
+    EXPECT_EQ(snow->targetCount(), 40);
+    EXPECT_EQ(f.record.effectCount, 40);
+    int alive = snow->alive();
+    for (int i = 0; i < 20000 && alive > 40; ++i) {
+        f.pass(20);
+        EXPECT_LE(snow->alive(), alive); // retired, never reborn
+        EXPECT_GE(snow->alive(), 40);
+        alive = snow->alive();
+    }
+    EXPECT_EQ(alive, 40);
+    // Once at the count, dying flakes are reborn.
+    for (int i = 0; i < 300; ++i)
+        f.pass(20);
+    EXPECT_EQ(snow->alive(), 40);
+}
+
+TEST(ScreenEffect, Snow2NegativeSpeedDrawsWithoutTrails) {
+    for (const int speed : {5, -5}) {
+        EffectFixture f;
+        f.stage->setEffect("Snow2", "flake", 1, speed, -1);
+        auto* snow = dynamic_cast<Snow2Effect*>(f.stage->effect());
+        ASSERT_NE(snow, nullptr);
+        EXPECT_EQ(snow->trails(), speed >= 0);
+        int most = 0;
+        for (int i = 0; i < 40; ++i) {
+            f.pass(10);
+            most = std::max(most, f.opaquePixels());
+        }
+        // One 4 x 4 flake: without trails never more than its own pixels.
+        if (speed < 0)
+            EXPECT_LE(most, 16);
+        else
+            EXPECT_GT(most, 16);
+        EXPECT_GT(most, 0);
+    }
+}
+
+TEST(ScreenEffect, CutinSlidesInHoldsAndSlidesOut) {
+    EffectFixture f;
+    f.source.addPicture(PictureKind::Background, "pic", solid(100, 50, 0xFF336699u));
+    f.stage->setEffect("Cutin", "pic", 200, -300, -1);
+    auto* cutin = dynamic_cast<CutinEffect*>(f.stage->effect());
+    ASSERT_NE(cutin, nullptr);
+    EXPECT_DOUBLE_EQ(cutin->factor(), 3.0);
+    EXPECT_EQ(cutin->bandTop(), 275);
+    EXPECT_TRUE(f.seen.Seen("pic"));
+    for (const int x : {798, 792, 774, 720, 558, 72, 0}) {
+        f.pass(4);
+        EXPECT_EQ(cutin->x(), x);
+    }
+    EXPECT_EQ(cutin->phase(), CutinEffect::Phase::Holding);
+    const Surface& s = *f.layerSurface();
+    EXPECT_EQ(s.GetPixelRaw(0, 275), 0xFF336699u);
+    EXPECT_EQ(s.GetPixelRaw(99, 324), 0xFF336699u);
+    EXPECT_EQ(s.GetPixelRaw(100, 300), 0u); // the strip it crossed is clear
+    f.pass(3);                              // updates come at least 4 ticks apart
+    for (int i = 0; i < 49; ++i)
+        f.pass(4); // 196 ticks held
+    EXPECT_EQ(cutin->phase(), CutinEffect::Phase::Holding);
+    f.pass(4);
+    EXPECT_EQ(cutin->phase(), CutinEffect::Phase::SlidingOut);
+    EXPECT_EQ(cutin->x(), 0);
+    for (const int x : {-2, -8, -26, -80}) {
+        f.pass(4);
+        EXPECT_EQ(cutin->x(), x);
+    }
+    EXPECT_EQ(s.GetPixelRaw(0, 275), 0xFF336699u);
+    EXPECT_EQ(s.GetPixelRaw(20, 275), 0u);
+    f.pass(4);
+    EXPECT_EQ(cutin->phase(), CutinEffect::Phase::Done);
+    EXPECT_EQ(s.GetPixelRaw(0, 275), 0u);
+    EXPECT_FALSE(cutin->isFinished()); // it stays until replaced
+}
+
+TEST(ScreenEffect, UnknownOrSkippedNameRecordsNothing) {
+    EffectFixture f;
+    f.stage->setEffect("Snow", "", -1, -1, -1);
+    ScreenEffect* snow = f.stage->effect();
+    f.stage->setEffect("Hail", "x", 1, 2, 3);
+    EXPECT_EQ(f.stage->effect(), snow);
+    EXPECT_EQ(f.record.effectMethod, "");
+    EXPECT_EQ(f.record.effectCount, -1);
+    // A cut-in is not shown while skipping, but the running effect goes.
+    f.source.addPicture(PictureKind::Background, "pic", solid(10, 10, 0xFFFFFFFFu));
+    f.host.skip = true;
+    f.stage->setEffect("Cutin", "pic", 10, 100, -1);
+    EXPECT_EQ(f.stage->effect(), nullptr);
+    EXPECT_EQ(f.record.effectMethod, "");
+}
+
+TEST(ScreenEffect, EndIsLeftOutOfTheNewPictureAndRemovedAtTheSwap) {
+    EffectFixture f;
+    f.source.addPicture(PictureKind::System, "crossing1.png", solid(180, 151, 0xFFFF0000u));
+    f.source.addPicture(PictureKind::System, "crossing2.png", solid(164, 140, 0xFF00FF00u));
+    f.stage->setStage("", 0, 0, "room", 0, 0, Stage::Stands{});
+    f.stage->setEffect("Crossing", "", -1, -1, -1);
+    f.pass(1);
+    ASSERT_EQ(f.layerSurface()->GetPixelRaw(700, 200), 0xFFFF0000u); // lamp 0 lit
+    f.stage->setEffect("end", "", -1, -1, -1);
+    EXPECT_EQ(f.record.effectMethod, "");
+    ASSERT_NE(f.stage->effect(), nullptr);
+
+    f.host.wait = true;
+    f.stage->setStage("", 0, 0, "room", 0, 0, Stage::Stands{});
+    ASSERT_TRUE(f.stage->transitionRunning());
+    EXPECT_EQ(f.stage->transition().oldCapture().GetPixelRaw(700, 200),
+              test::over(kRoom, 0xFFFF0000u));
+    EXPECT_EQ(f.stage->transition().newCapture().GetPixelRaw(700, 200), kRoom);
+    EXPECT_NE(f.stage->effect(), nullptr); // still there until the swap
+    EXPECT_FALSE(f.stage->transitionPass(true));
+    EXPECT_EQ(f.stage->effect(), nullptr);
+}
+
+TEST(ScreenEffect, CrossFadeMixesAndPingPongs) {
+    EffectFixture f;
+    f.source.addPicture(PictureKind::Background, "a", solid(800, 600, 0xFF204060u));
+    f.source.addPicture(PictureKind::Background, "b", solid(800, 600, 0xFF6021A0u));
+    f.stage->setEffect("CrossFade", "a:missing:b", 64, 1, -1);
+    auto* fade = dynamic_cast<CrossFadeEffect*>(f.stage->effect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->pictureCount(), 2);
+    const Surface& s = *f.layerSurface();
+    f.pass(1);
+    EXPECT_EQ(s.GetPixelRaw(5, 5), 0xFF204060u);
+    f.pass(1);
+    // out = a + floor((b - a) x 64 / 256): red +16, green -7.75 -> -8, blue +16.
+    EXPECT_EQ(s.GetPixelRaw(5, 5), 0xFF303870u);
+    f.pass(1);
+    f.pass(1);
+    f.pass(1); // alpha reached 256: the next picture whole, indices move on
+    EXPECT_EQ(s.GetPixelRaw(5, 5), 0xFF6021A0u);
+    EXPECT_EQ(fade->currentIndex(), 1);
+    EXPECT_EQ(fade->nextIndex(), 0);
+    EXPECT_EQ(fade->alpha(), 64);
+}
+
+TEST(ScreenEffect, CrossFade2PaintsIntoTheBackground) {
+    EffectFixture f;
+    f.source.addPicture(PictureKind::Background, "a", solid(800, 600, 0xFF204060u));
+    f.source.addPicture(PictureKind::Background, "b", solid(800, 600, 0xFF6021A0u));
+    f.source.addPicture(PictureKind::Standing, "girl", solid(100, 100, 0xFFFF0000u));
+    Stage::Stands stands{};
+    stands[0] = {"girl", 400, 0};
+    f.stage->setStage("", 0, 0, "room", 0, 0, stands);
+    f.stage->setEffect("CrossFade2", "a:b", 64, 1, -1);
+    f.pass(1);
+    f.pass(1);
+    const StageComposition* c = f.stage->current();
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->bgName(), "b");
+    EXPECT_EQ(c->bgPicture()->GetPixelRaw(0, 0), 0xFF303870u);
+    const Surface& main = f.stage->buffers().frontSurface(StageBuffers::Pair::Main);
+    EXPECT_EQ(main.GetPixelRaw(400, 550), 0xFF303870u); // over the stand too
+    // The cached pictures stay as they were.
+    EXPECT_EQ(f.stage->bgCache().lookup("a")->GetPixelRaw(0, 0), 0xFF204060u);
+}
+
+TEST(ScreenEffect, WScrollWrapsAroundThePicture) {
+    EffectFixture f;
+    Surface wide;
+    ASSERT_TRUE(wide.Create(1000, 600, 32));
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1000; ++x)
+            wide.row32(y)[x] = 0xFF000000u | static_cast<unsigned>(x);
+    f.source.addPicture(PictureKind::Background, "wide", std::move(wide));
+    f.stage->setEffect("WScroll", "wide:900", 100, 10, -1);
+    f.pass(1); // total 1: x = 900 + 1 x 10 / 10
+    const Surface& s = *f.layerSurface();
+    EXPECT_EQ(s.GetPixelRaw(0, 0), 0xFF000000u | 901u);
+    EXPECT_EQ(s.GetPixelRaw(98, 10), 0xFF000000u | 999u);
+    EXPECT_EQ(s.GetPixelRaw(99, 10), 0xFF000000u | 0u);
+    EXPECT_EQ(s.GetPixelRaw(799, 599), 0xFF000000u | 700u);
+    f.pass(100); // total 101: x = 900 + 101 = 1001, column 1
+    EXPECT_EQ(s.GetPixelRaw(0, 0), 0xFF000000u | 1u);
+
+    // Without a picture to be had: opaque red.
+    f.stage->setEffect("WScroll", "nothing", 100, 10, -1);
+    f.pass(10);
+    EXPECT_EQ(f.layerSurface()->GetPixelRaw(400, 300), 0xFFFF0000u);
+}
+
+TEST(ScreenEffect, RestoreStartsTheSavedEffect) {
+    EffectFixture f;
+    SaveStateRecord saved;
+    saved.bgName = "room";
+    saved.setEffect("Snow2", "flake", 30, 4, -1);
+    f.stage->restore(saved);
+    ASSERT_NE(f.stage->effect(), nullptr);
+    EXPECT_EQ(f.stage->effect()->name(), "Snow2");
+    EXPECT_EQ(f.record.effectCount, 30);
+    // The same values again keep the running effect.
+    ScreenEffect* running = f.stage->effect();
+    f.stage->setEffect("Snow2", "flake", 30, 4, -1);
+    EXPECT_EQ(f.stage->effect(), running);
+}
