@@ -37,6 +37,8 @@
 .message 6 * * 赤い光が、雪の上で交互に瞬いている。\p昔と、何も変わっていない。
 .effect fadeout
 .wait 60
+; The signal goes quiet but keeps blinking until the next stage takes it away.
+.effect end
 .playVoice mi0001.ogg
 .transition 1 rule_circle.png 40
 .stage * bg_station.png 0 0 st_mina1_normal.png 400

@@ -86,6 +86,7 @@ void GameWorld::eachPass() {
     if (Stage* stage = stage_->stage()) {
         stage->updateAnimations();
         stage->updateEffect();
+        stage->updateCamera();
     }
 }
 

@@ -83,6 +83,11 @@ class GameHooks {
     virtual void emptyPictureCaches() {}
     // Finishes the background and foreground rotations (a click does).
     virtual void finishRotations() {}
+    // One pass of the camera wait: `finishNow` ends the running scroll or
+    // shake at once (skipping). True while a camera mode still runs.
+    virtual bool cameraPass(bool finishNow) { return false; }
+    // Whether the background (0) or foreground (1) rotation animation runs.
+    virtual bool rotationRunning(int which) { return false; }
     // One pass of a running stage transition; `finishNow` completes it at
     // once (a click, skipping). True while it still runs; false once the new
     // stage is on screen (at once in a game without transitions).

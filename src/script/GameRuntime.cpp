@@ -201,7 +201,8 @@ bool GameRuntime::Step() {
             SetState(RunState::Ready);
             break;
         case RunState::ScrollWait:
-            passThrough(RunState::Ready, "camera");
+            if (hooks_->cameraPass(skipping)) return true;
+            SetState(RunState::Ready);
             break;
         case RunState::ChoiceWait:
             if (MessageHooks* window = hooks_->messages()) {
@@ -236,7 +237,9 @@ bool GameRuntime::Step() {
             break;
         case RunState::RotateBgWait:
         case RunState::RotateFgWait:
-            passThrough(RunState::Ready, "rotations");
+            if (!skipping && hooks_->rotationRunning(state_ == RunState::RotateBgWait ? 0 : 1))
+                return true;
+            SetState(RunState::Ready);
             break;
         default:
             SetState(RunState::Ready);

@@ -61,11 +61,17 @@ Stage::Stage(Engine& engine, PictureSource* source, SaveStateRecord& record, Sta
     layers_.SetZ(effectLayer_, kEffectDepth);
     transition_ = std::make_unique<StageTransition>(layers_, *buffers_, frameLayers_[0],
                                                     frameLayers_[1], engine_.display);
+    camera_ = std::make_unique<Camera>(*this, engine_, host_);
+    rotations_ = std::make_unique<StageRotations>(*this, engine_, host_);
+    cutins_ = std::make_unique<Cutins>(layers_, source_);
 }
 
 Stage::~Stage() {
     // Compositions own animation layers; they go before the buffers they
     // draw into. The effect may paint into a composition: it goes first.
+    // The camera gives the screen back before anything goes.
+    camera_.reset();
+    cutins_.reset();
     effect_.reset();
     building_.reset();
     current_.reset();
@@ -73,6 +79,7 @@ Stage::~Stage() {
 
 void Stage::setStage(std::string_view fgName, int fgX, int fgY, std::string_view bgName, int bgX,
                      int bgY, const Stands& stands) {
+    rotations_->stop();
     host_.stopRotations();
     const bool effectKeepsFg = effect_ && effect_->keepsForegroundPosition();
     if (!effectKeepsFg && !host_.effectKeepsForegroundPosition()) {
@@ -83,6 +90,9 @@ void Stage::setStage(std::string_view fgName, int fgX, int fgY, std::string_view
     record_.setBgRotation({});
     record_.setFgRotation({});
     record_.setFrame(pendingFrame_ ? pendingFrame_->name() : std::string());
+    // A running scroll or shake ends where it is; the new stage is built at
+    // the position given.
+    camera_->stop();
     host_.endCamera();
     bgX_ = bgX;
     bgY_ = bgY;
@@ -343,7 +353,9 @@ void Stage::restore(const SaveStateRecord& saved) {
     setFrame(saved.frameName, FrameChange::Immediate);
     setEffect(saved.effectMethod, saved.effectFile, saved.effectCount, saved.effectSpeed,
               saved.effectParam);
+    rotations_->stop();
     host_.stopRotations();
+    camera_->stop();
     host_.endCamera();
     fgX_ = saved.fgX;
     fgY_ = saved.fgY;
@@ -447,6 +459,44 @@ void Stage::preload(std::string_view fgName, std::string_view bgName, const Stan
     for (const StageStand& stand : stands)
         if (!stand.name.empty())
             (void)stCache_.getOrLoad(StandName::parse(stand.name).file, AlphaMode::Keep);
+}
+
+void Stage::updateCamera() {
+    camera_->advance();
+    if (!camera_->shaking()) rotations_->advance();
+}
+
+void Stage::moveBackground(int x, int y, BackgroundRedraw redraw) {
+    if (redraw == BackgroundRedraw::WhenMoved && x == bgX_ && y == bgY_) return;
+    bgX_ = x;
+    bgY_ = y;
+    if (!current_) return;
+    current_->scrollBackground(x, y);
+    mainLayerChanged();
+}
+
+void Stage::moveForeground(int x, int y) {
+    if (x == fgX_ && y == fgY_) return;
+    fgX_ = x;
+    fgY_ = y;
+    if (current_) current_->scrollForeground(x, y);
+}
+
+void Stage::movePanorama(int x, int y) {
+    if (!current_) {
+        bgX_ = x;
+        bgY_ = y;
+        return;
+    }
+    current_->scrollBackgroundWrapped(x, y);
+    if (current_->bgWindowX() == bgX_ && current_->bgWindowY() == bgY_) return;
+    bgX_ = current_->bgWindowX();
+    bgY_ = current_->bgWindowY();
+    mainLayerChanged();
+}
+
+void Stage::mainLayerChanged() {
+    layers_.Invalidate(buffers_->frontLayer(StageBuffers::Pair::Main));
 }
 
 bool Stage::anySequenceRunning() const {

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "save/SaveStateRecord.h"
+#include "stage/Camera.h"
+#include "stage/Cutins.h"
 #include "stage/PictureCache.h"
 #include "stage/ScreenEffect.h"
 #include "stage/StageBuffers.h"
 #include "stage/StageComposition.h"
 #include "stage/StageHost.h"
+#include "stage/StageRotations.h"
 #include "stage/StageTransition.h"
 
 #include <array>
@@ -22,6 +25,8 @@ class LayerList;
 // one), at once as skipping shows it (without character pictures unless
 // "skipShowing"), or at once and whole (a loaded game).
 enum class StageShow { Transition, Immediate, Restore };
+// Whether the background window is copied again when it has not moved.
+enum class BackgroundRedraw { WhenMoved, Always };
 // Whether a frame picture waits for the next stage change or shows now.
 enum class FrameChange { Pending, Immediate };
 
@@ -85,6 +90,21 @@ class Stage {
     Layer& effectLayer() { return effectLayer_; }
     // Moves the animations of the stage on screen (once per pass).
     void updateAnimations();
+    // Moves the camera's running mode and the rotation animations (once per
+    // pass; rotations wait while the whole screen shakes).
+    void updateCamera();
+    Camera& camera() { return *camera_; }
+    StageRotations& rotations() { return *rotations_; }
+    Cutins& cutins() { return *cutins_; }
+    // The live window positions the camera moves: the window on screen is
+    // copied again (and the layer marked changed) when the position changed.
+    void moveBackground(int x, int y, BackgroundRedraw redraw);
+    void moveForeground(int x, int y);
+    // The panorama's window, wrapping round the background's width.
+    void movePanorama(int x, int y);
+    void mainLayerChanged();
+    LayerList& layers() { return layers_; }
+    StageHost& host() { return host_; }
     // Loads the pictures of a coming stage into the caches.
     void preload(std::string_view fgName, std::string_view bgName, const Stands& stands);
 
@@ -150,6 +170,9 @@ class Stage {
     // After the layer it draws on, so that it goes first.
     std::unique_ptr<ScreenEffect> effect_;
     bool lastRebuildImmediate_ = false;
+    std::unique_ptr<Camera> camera_;
+    std::unique_ptr<StageRotations> rotations_;
+    std::unique_ptr<Cutins> cutins_;
 };
 
 } // namespace quilla

@@ -2,8 +2,11 @@
 
 #include "script/CommandRegistry.h"
 #include "stage/Stage.h"
+#include "util/ShiftJis.h"
 
+#include <cctype>
 #include <memory>
+#include <numbers>
 
 namespace quilla {
 
@@ -150,6 +153,184 @@ class EffectCommand final : public StageCommandOf<EffectCommand> {
     EffectArguments args_;
 };
 
+// `.vscroll Y [SPEED]`, `.hscroll X [SPEED]`, `.scroll X Y [SPEED]`,
+// `.scrollFG X Y [SPEED]` and `.scrollAcc X Y [EASE]`: a scroll of the
+// background window (or the foreground) from where it is now.
+template <CameraMode Mode> class ScrollCommand final : public StageCommandOf<ScrollCommand<Mode>> {
+  public:
+    using StageCommandOf<ScrollCommand<Mode>>::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        if constexpr (Mode == CameraMode::VerticalScroll) {
+            y_ = args::intAt(line, 0, 0);
+            speed_ = args::intAt(line, 1, 10);
+        } else if constexpr (Mode == CameraMode::HorizontalScroll) {
+            x_ = args::intAt(line, 0, 0);
+            speed_ = args::intAt(line, 1, 10);
+        } else {
+            x_ = args::intAt(line, 0, 0);
+            y_ = args::intAt(line, 1, 0);
+            speed_ = args::intAt(line, 2, 10);
+        }
+    }
+    bool Execute() override {
+        if (Stage* s = this->stage()) s->camera().startScroll(Mode, x_, y_, speed_);
+        return true;
+    }
+
+  private:
+    int x_ = 0, y_ = 0, speed_ = 10;
+};
+
+// `.wscroll [PERIOD] [SPEED]`: the endless panorama of the background.
+class PanoramaCommand final : public StageCommandOf<PanoramaCommand> {
+  public:
+    using StageCommandOf::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        period_ = args::intAt(line, 0, 800);
+        speed_ = args::intAt(line, 1, 10);
+    }
+    bool Execute() override {
+        if (Stage* s = stage()) s->camera().startPanorama(period_, speed_);
+        return true;
+    }
+
+  private:
+    int period_ = 800, speed_ = 10;
+};
+
+// `.shakeScreen KIND AMPLITUDE DURATION`; a line without exactly these
+// three arguments shakes nothing.
+class ShakeCommand final : public StageCommandOf<ShakeCommand> {
+  public:
+    using StageCommandOf::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        valid_ = line.arguments.size() == 3;
+        if (!valid_) return;
+        kind_ = line.arguments[0];
+        amplitude_ = args::intAt(line, 1, 0);
+        duration_ = args::intAt(line, 2, 0);
+    }
+    bool Execute() override {
+        if (Stage* s = stage(); s && valid_) s->camera().startShake(kind_, amplitude_, duration_);
+        return true;
+    }
+
+  private:
+    bool valid_ = false;
+    std::string kind_;
+    int amplitude_ = 0, duration_ = 0;
+};
+
+// `.endScroll FLAG`: true ends the running camera mode at the next pass,
+// false waits until it ends.
+class EndScrollCommand final : public StageCommandOf<EndScrollCommand> {
+  public:
+    using StageCommandOf::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        now_ = args::toBool(args::at(line, 0), false);
+    }
+    bool Execute() override {
+        Stage* s = stage();
+        if (!s || !s->camera().running()) return true;
+        if (now_)
+            s->camera().requestEnd();
+        else if (s->camera().mode() == CameraMode::Panorama)
+            s->camera().stop(); // endless: waiting for it stops it where it is
+        else
+            s->host().beginCameraWait();
+        return true;
+    }
+
+  private:
+    bool now_ = false;
+};
+
+std::string lowerAscii(std::string_view text) {
+    std::string result(text);
+    for (std::size_t i = 0; i < result.size(); ++i) {
+        const auto c = static_cast<unsigned char>(result[i]);
+        if (sjis::isLeadByte(c) && i + 1 < result.size()) {
+            ++i; // a double-byte character stays as it is
+            continue;
+        }
+        if (c < 0x80) result[i] = static_cast<char>(std::tolower(c));
+    }
+    return result;
+}
+
+double degreesToRadians(int degrees) {
+    return static_cast<double>(degrees % 360) * 2.0 * std::numbers::pi / 360.0;
+}
+
+// `.rotateBG` and `.rotateFG`: SUB DESTX DESTY SOURCEX SOURCEY START END
+// DIRECTION DURATION, with SUB one of "set", "start", "wait" and "end".
+template <RotationTarget Which> class RotateCommand final : public StageCommandOf<RotateCommand<Which>> {
+  public:
+    using StageCommandOf<RotateCommand<Which>>::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        sub_ = lowerAscii(args::at(line, 0));
+        points_ = {args::intAt(line, 1, 0), args::intAt(line, 2, 0), args::intAt(line, 3, 0),
+                   args::intAt(line, 4, 0)};
+        from_ = degreesToRadians(args::intAt(line, 5, 0));
+        to_ = degreesToRadians(args::intAt(line, 6, 0));
+        direction_ = args::intAt(line, 7, 1) != 0 ? 1 : -1;
+        duration_ = args::intAt(line, 8, 0);
+    }
+    bool Execute() override {
+        Stage* s = this->stage();
+        if (!s) return true;
+        StageRotations& rotations = s->rotations();
+        if (sub_ == "set")
+            rotations.set(Which, points_, from_);
+        else if (sub_ == "start")
+            rotations.start(Which, points_, from_, to_, direction_, duration_);
+        else if (sub_ == "wait") {
+            if (rotations.running(Which)) s->host().beginRotationWait(Which);
+        } else if (sub_ == "end")
+            rotations.finish(Which);
+        return true;
+    }
+
+  private:
+    std::string sub_;
+    StageRotations::Points points_;
+    double from_ = 0.0, to_ = 0.0;
+    int direction_ = 1, duration_ = 0;
+};
+
+// `.cutin SUB [NAME]`: "load", "present", "release" or "releaseall".
+class CutinCommand final : public StageCommandOf<CutinCommand> {
+  public:
+    using StageCommandOf::StageCommandOf;
+    void Parse(const ScriptLine& line) override {
+        Command::Parse(line);
+        sub_ = std::string(args::at(line, 0));
+        name_ = std::string(args::at(line, 1));
+    }
+    bool Execute() override {
+        Stage* s = stage();
+        if (!s) return true;
+        Cutins& cutins = s->cutins();
+        if (sub_ == "load")
+            (void)cutins.load(name_);
+        else if (sub_ == "present")
+            cutins.present(name_);
+        else if (sub_ == "release")
+            cutins.release(name_);
+        else if (sub_ == "releaseall")
+            cutins.releaseAll();
+        return true;
+    }
+
+  private:
+    std::string sub_, name_;
+};
+
 template <class C> CommandSet::Factory factory(StageAccess& access) {
     return [&access](GameRuntime& game) -> std::unique_ptr<Command> {
         return std::make_unique<C>(game, access);
@@ -240,6 +421,17 @@ void installStageCommands(CommandSet& set, StageAccess& access) {
     (void)set.replace(".HSVfilter", factory<HsvFilterCommand>(access));
     (void)set.replace(".transition", factory<TransitionCommand>(access));
     (void)set.replace(".effect", factory<EffectCommand>(access));
+    (void)set.replace(".vscroll", factory<ScrollCommand<CameraMode::VerticalScroll>>(access));
+    (void)set.replace(".hscroll", factory<ScrollCommand<CameraMode::HorizontalScroll>>(access));
+    (void)set.replace(".scroll", factory<ScrollCommand<CameraMode::ScrollTo>>(access));
+    (void)set.replace(".scrollFG", factory<ScrollCommand<CameraMode::ForegroundScroll>>(access));
+    (void)set.replace(".scrollAcc", factory<ScrollCommand<CameraMode::EasedScroll>>(access));
+    (void)set.replace(".wscroll", factory<PanoramaCommand>(access));
+    (void)set.replace(".shakeScreen", factory<ShakeCommand>(access));
+    (void)set.replace(".endScroll", factory<EndScrollCommand>(access));
+    (void)set.replace(".rotateBG", factory<RotateCommand<RotationTarget::Background>>(access));
+    (void)set.replace(".rotateFG", factory<RotateCommand<RotationTarget::Foreground>>(access));
+    (void)set.replace(".cutin", factory<CutinCommand>(access));
 }
 
 } // namespace quilla

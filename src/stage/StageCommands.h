@@ -53,8 +53,8 @@ struct EffectArguments {
 std::optional<std::array<int, 6>> parseHsvArguments(const std::vector<std::string>& arguments);
 
 // Replaces the placeholders of `.stage`, `.overlay`, `.screen`, `.frame`,
-// `.HSVfilter`, `.transition` and `.effect` with the commands that carry them out on the stage `access`
-// names. `access` must outlive every pool built from the set.
+// `.HSVfilter`, `.transition`, `.effect` and the camera, rotation and cut-in
+// commands with the commands that carry them out on the stage `access` names. `access` must outlive every pool built from the set.
 void installStageCommands(CommandSet& set, StageAccess& access);
 
 } // namespace quilla

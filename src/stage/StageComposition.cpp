@@ -136,6 +136,43 @@ void StageComposition::scrollBackground(int x, int y) {
     animations_.setBgOffset(bgName_, bgWindowX_, bgWindowY_);
 }
 
+void StageComposition::scrollBackgroundWrapped(int x, int y) {
+    if (!main_ || !bgPicture_ || bgPicture_->bitsPerPixel() != main_->bitsPerPixel()) return;
+    const Surface& picture = *bgPicture_;
+    const int width = picture.width();
+    int column = ((x % width) + width) % width;
+    bgWindowX_ = column;
+    bgWindowY_ = clampWindow(y, picture.height(), kScreenHeight);
+    if (picture.height() - bgWindowY_ < main_->height()) main_->Clear();
+    for (int dx = 0; dx < main_->width();) {
+        const int w = std::min(main_->width() - dx, width - column);
+        (void)main_->Copy(picture, Rect{column, bgWindowY_, column + w, bgWindowY_ + kScreenHeight},
+                          dx, 0);
+        dx += w;
+        column = 0;
+    }
+    animations_.setBgOffset(bgName_, bgWindowX_, bgWindowY_);
+}
+
+void StageComposition::drawBackgroundAt(int left, int top) {
+    if (!main_ || !bgPicture_) return;
+    main_->Clear();
+    // The part of the picture that lands on the surface.
+    const int sx = std::max(0, -left), sy = std::max(0, -top);
+    const int dx = std::max(0, left), dy = std::max(0, top);
+    (void)main_->Copy(*bgPicture_, Rect{sx, sy, bgPicture_->width(), bgPicture_->height()}, dx, dy);
+}
+
+void StageComposition::scrollForeground(int x, int y) {
+    ForegroundPart& part = fg_[0];
+    if (!part.surface || !part.picture || !part.surface->valid()) return;
+    const int wx = clampWindow(x, part.picture->width(), kScreenWidth);
+    const int wy = clampWindow(y, part.picture->height(), kScreenHeight);
+    copyWindow(*part.surface, *part.picture, wx, wy);
+    animations_.setFgOffset(part.depth, wx, wy);
+    if (part.layer) layers_.Invalidate(*part.layer);
+}
+
 void StageComposition::replaceBackground(SharedPicture picture) {
     if (!main_ || !picture) return;
     bgName_ = picture->name();

@@ -97,6 +97,15 @@ class StageComposition {
     // Copies the background window at (x, y), clamped to the picture, to the
     // main surface, and moves the background's animations with it.
     void scrollBackground(int x, int y);
+    // The panorama window: column x of the background taken modulo its
+    // width, continuing from column 0 where the picture ends; y clamped.
+    void scrollBackgroundWrapped(int x, int y);
+    // Draws the whole background picture with its top-left corner at
+    // (left, top) of the main surface, transparent where it does not reach.
+    void drawBackgroundAt(int left, int top);
+    // Copies the first foreground part's window at (x, y), clamped to the
+    // picture, to its layer, and moves its animations with it.
+    void scrollForeground(int x, int y);
     // Puts `picture` in place of the background picture under its own name
     // and copies its window (at the current window position) to the main
     // surface again, painting over the standing pictures. Animations stay.

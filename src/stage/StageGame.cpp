@@ -28,7 +28,10 @@ class StageGame::Hooks final : public GameHooks {
     }
     void pageDone() override { inner_->pageDone(); }
     void animateWaitMark(std::uint32_t now) override { inner_->animateWaitMark(now); }
-    void clearCutins() override { inner_->clearCutins(); }
+    void clearCutins() override {
+        if (Stage* stage = game_.stage()) stage->cutins().releaseAll();
+        inner_->clearCutins();
+    }
     void clearForWindEnd() override {
         if (Stage* stage = game_.stage()) stage->resetStageFilters();
         inner_->clearForWindEnd();
@@ -37,7 +40,21 @@ class StageGame::Hooks final : public GameHooks {
         if (Stage* stage = game_.stage()) stage->releasePictureCaches();
         inner_->emptyPictureCaches();
     }
-    void finishRotations() override { inner_->finishRotations(); }
+    void finishRotations() override {
+        if (Stage* stage = game_.stage()) stage->rotations().finishAll();
+        inner_->finishRotations();
+    }
+    bool cameraPass(bool finishNow) override {
+        Stage* stage = game_.stage();
+        if (stage && finishNow) stage->camera().finish();
+        return (stage && stage->camera().running()) || inner_->cameraPass(finishNow);
+    }
+    bool rotationRunning(int which) override {
+        Stage* stage = game_.stage();
+        const auto target = which == 0 ? RotationTarget::Background : RotationTarget::Foreground;
+        return (stage && stage->rotations().running(target)) ||
+               inner_->rotationRunning(which);
+    }
     bool transitionPass(bool finishNow) override {
         Stage* stage = game_.stage();
         return (stage && stage->transitionPass(finishNow)) || inner_->transitionPass(finishNow);
@@ -122,6 +139,22 @@ bool StageGame::beginTransitionWait() {
     if (!runtime_) return false;
     runtime_->BeginTransitionWait();
     return true;
+}
+
+bool StageGame::takeClick() {
+    if (!runtime_ || !runtime_->advanceRequested()) return false;
+    runtime_->setAdvanceRequested(false);
+    return true;
+}
+
+void StageGame::beginCameraWait() {
+    if (runtime_) runtime_->SetState(RunState::ScrollWait);
+}
+
+void StageGame::beginRotationWait(RotationTarget which) {
+    if (runtime_)
+        runtime_->SetState(which == RotationTarget::Background ? RunState::RotateBgWait
+                                                               : RunState::RotateFgWait);
 }
 
 void StageGame::returnToRunning() {

@@ -55,6 +55,9 @@ class StageGame final : public StageAccess, public StageHost {
     bool animating() const override;
     void returnToRunning() override;
     bool beginTransitionWait() override;
+    bool takeClick() override;
+    void beginCameraWait() override;
+    void beginRotationWait(RotationTarget which) override;
 
   private:
     class Hooks;

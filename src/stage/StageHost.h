@@ -1,6 +1,7 @@
 #pragma once
 
 #include "stage/MouthAnimation.h"
+#include "stage/StageRotations.h"
 
 #include <optional>
 #include <string_view>
@@ -50,6 +51,14 @@ class StageHost {
     virtual std::optional<int> effectFirstStandPosition() const { return std::nullopt; }
     // Ends a running scroll or camera movement at once.
     virtual void endCamera() {}
+    // Whether the player clicked since the last look; the click is used up.
+    virtual bool takeClick() { return false; }
+    // The game waits until the camera's mode ends (`.endScroll` false).
+    virtual void beginCameraWait() {}
+    // The game waits until that rotation animation ends.
+    virtual void beginRotationWait(RotationTarget which) {}
+    // A shake starts: the game menu closes at once.
+    virtual void closeGameMenu() {}
     // Deletes an effect that asked to end at the next stage change.
     virtual void removeEndingEffect() {}
     virtual void stageChanged() {}

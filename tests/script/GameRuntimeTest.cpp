@@ -177,8 +177,7 @@ TEST(GameRuntime, ResolveValueTakesNumbersThenGameThenSystemVariables) {
 }
 
 TEST(GameRuntime, StatesOfSubsystemsNotBuiltPassAtOnce) {
-    for (RunState s : {RunState::ScrollWait, RunState::ChoiceWait, RunState::PanelWait,
-                       RunState::RotateBgWait}) {
+    for (RunState s : {RunState::ChoiceWait, RunState::PanelWait}) {
         ScriptHarness h;
         auto& rt = h.start("a.sc", ".debug\n.debug\n");
         h.pass();
@@ -186,6 +185,19 @@ TEST(GameRuntime, StatesOfSubsystemsNotBuiltPassAtOnce) {
         h.pass();
         EXPECT_EQ(rt.currentIndex(), 2) << static_cast<int>(s);
         EXPECT_EQ(h.events("state").size(), 3u) << static_cast<int>(s); // entered, passed, 0
+    }
+}
+
+// Without a stage no camera mode or rotation runs: their waits end at once.
+TEST(GameRuntime, CameraAndRotationWaitsWithoutAStageEndAtOnce) {
+    for (RunState s : {RunState::ScrollWait, RunState::RotateBgWait, RunState::RotateFgWait}) {
+        ScriptHarness h;
+        auto& rt = h.start("a.sc", ".debug\n.debug\n");
+        h.pass();
+        rt.SetState(s);
+        h.pass();
+        EXPECT_EQ(rt.currentIndex(), 2) << static_cast<int>(s);
+        EXPECT_EQ(rt.state(), RunState::Ready) << static_cast<int>(s);
     }
 }
 

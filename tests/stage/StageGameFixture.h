@@ -14,7 +14,12 @@
 #include "media/picture/PngCodec.h"
 #include "platform/headless/VirtualTimerDevice.h"
 #include "script/SeenPictureRegistry.h"
+#include "script/GameRuntime.h"
+#include "script/GameScene.h"
+#include "script/ScriptSource.h"
 #include "script/VariableStore.h"
+#include "stage/Stage.h"
+#include "stage/StageGame.h"
 #include "support/TestPaths.h"
 #include "util/Random.h"
 #include "util/Trace.h"
@@ -101,6 +106,52 @@ struct StageGameFixture {
         ASSERT_TRUE(slots->openAll(dir.path()));
         engine.archives = slots.get();
         engine.startScript = "start.sc";
+    }
+};
+
+inline int countOf(const std::string& text, const std::string& what);
+
+// A game scene with the stage plugged in, playing `script` from archives
+// holding `pictures`, one main-loop pass at a time as the game world runs it
+// (animations, effect and camera move before the interpreter's step).
+struct StageGamePlay {
+    using Pictures = std::map<std::string, std::vector<std::pair<std::string, Surface>>>;
+
+    StageGameFixture f;
+    std::shared_ptr<StageGame> stageGame; // made once the archives exist
+
+    StageGamePlay(const std::string& script, const Pictures& pictures) {
+        f.writeArchives(script, pictures, {});
+        stageGame = std::make_shared<StageGame>(f.engine);
+        GameSetup setup;
+        StageGame::install(setup, stageGame);
+        EXPECT_TRUE(f.scenes.schedule(std::make_unique<GameScene>(f.engine, std::move(setup))));
+    }
+
+    void pass() {
+        f.timer.fire();
+        if (Stage* s = stageGame->stage()) {
+            s->updateAnimations();
+            s->updateEffect();
+            s->updateCamera();
+        }
+        f.scenes.step();
+    }
+    // Passes until `what` has been traced `count` times; the tick then.
+    std::uint32_t until(const std::string& what, int count = 1) {
+        for (int i = 0; i < 3000 && countOf(f.traced, what) < count; ++i)
+            pass();
+        EXPECT_GE(countOf(f.traced, what), count) << f.traced;
+        return f.clock.now();
+    }
+    Stage& stage() { return *stageGame->stage(); }
+    GameRuntime& runtime() { return *static_cast<GameScene*>(f.scenes.current())->runtime(); }
+    // The screen as the layers compose it.
+    std::uint32_t screenPixel(int x, int y) {
+        Surface shot;
+        EXPECT_TRUE(shot.Create(800, 600, 32));
+        f.layers.ComposeAll(shot, AnimationLayers::Include, SnapshotLayers::Skip);
+        return shot.GetPixelRaw(x, y);
     }
 };
 

@@ -17,7 +17,7 @@
 using namespace quilla;
 using test::countOf;
 using test::solid;
-using test::StageGameFixture;
+using test::StageGamePlay;
 
 namespace {
 
@@ -25,48 +25,22 @@ constexpr std::uint32_t kDark = 0xFF101010u;
 constexpr std::uint32_t kLight = 0xFFD0D0D0u;
 
 // A game on `script` with two plain backgrounds and a rule picture.
-struct TransitionGame {
-    StageGameFixture f;
-    std::shared_ptr<StageGame> stageGame; // made once the archives exist
+StageGamePlay::Pictures transitionPictures() {
+    StageGamePlay::Pictures pictures;
+    pictures["bg"].emplace_back("dark.png", solid(800, 600, kDark));
+    pictures["bg"].emplace_back("light.png", solid(800, 600, kLight));
+    // A grey rule picture: its black left half goes first.
+    Surface rule = solid(800, 600, 0xFFFFFFFFu);
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 400; ++x)
+            rule.row32(y)[x] = 0xFF000000u;
+    pictures["sys"].emplace_back("rule.png", std::move(rule));
+    return pictures;
+}
 
-    explicit TransitionGame(const std::string& script) {
-        std::map<std::string, std::vector<std::pair<std::string, Surface>>> pictures;
-        pictures["bg"].emplace_back("dark.png", solid(800, 600, kDark));
-        pictures["bg"].emplace_back("light.png", solid(800, 600, kLight));
-        // A grey rule picture: its black left half goes first.
-        Surface rule = solid(800, 600, 0xFFFFFFFFu);
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 400; ++x)
-                rule.row32(y)[x] = 0xFF000000u;
-        pictures["sys"].emplace_back("rule.png", std::move(rule));
-        f.writeArchives(script, pictures, {});
-        stageGame = std::make_shared<StageGame>(f.engine);
-        GameSetup setup;
-        StageGame::install(setup, stageGame);
-        EXPECT_TRUE(f.scenes.schedule(std::make_unique<GameScene>(f.engine, std::move(setup))));
-    }
-
-    void pass() {
-        f.timer.fire();
-        f.scenes.step();
-    }
-    // Passes until `what` has been traced `count` times; the tick then.
-    std::uint32_t until(const std::string& what, int count) {
-        for (int i = 0; i < 2000 && countOf(f.traced, what) < count; ++i)
-            pass();
-        EXPECT_GE(countOf(f.traced, what), count) << f.traced;
-        return f.clock.now();
-    }
-    Stage& stage() { return *stageGame->stage(); }
-    GameRuntime& runtime() {
-        return *static_cast<GameScene*>(f.scenes.current())->runtime();
-    }
-    std::uint32_t screenPixel(int x, int y) {
-        Surface shot;
-        EXPECT_TRUE(shot.Create(800, 600, 32));
-        f.layers.ComposeAll(shot, AnimationLayers::Include, SnapshotLayers::Skip);
-        return shot.GetPixelRaw(x, y);
-    }
+struct TransitionGame : StageGamePlay {
+    explicit TransitionGame(const std::string& script)
+        : StageGamePlay(script, transitionPictures()) {}
 };
 
 const std::string kBegun = "\tstage\ttransition\t";
