@@ -68,10 +68,14 @@ EffectChoice makeEffect(const EffectContext& context, const EffectParameters& pa
             choice.known = false;
         break;
     case 'W':
-        // The panoramas with a swaying foreground (WScroll2, WScroll3) are
-        // not part of this engine yet: they create nothing.
         if (n == "WScroll")
             e = std::make_unique<WScrollEffect>(context, parameters);
+        else if (n == "WScroll2")
+            e = std::make_unique<SwayScrollEffect>(context, parameters,
+                                                   SwayScrollEffect::Kind::Pausing);
+        else if (n == "WScroll3")
+            e = std::make_unique<SwayScrollEffect>(context, parameters,
+                                                   SwayScrollEffect::Kind::TwoForegrounds);
         else
             choice.known = false;
         break;

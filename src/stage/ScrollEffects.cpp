@@ -1,10 +1,47 @@
 #include "stage/ScrollEffects.h"
 
 #include "script/Command.h"
+#include "script/VariableStore.h"
 #include "stage/StageComposition.h"
+#include "stage/StandName.h"
 
 #include <cmath>
 #include <numbers>
+
+namespace {
+
+// A picture filled with one opaque colour (0x00BBGGRR), standing in for one
+// that cannot be had.
+std::unique_ptr<quilla::Surface> solidPicture(std::uint32_t colour) {
+    auto picture = std::make_unique<quilla::Surface>();
+    if (!picture->Create(800, 600, 32)) return nullptr;
+    picture->MakeSolid(colour);
+    return picture;
+}
+
+// Copies the picture into `dest` from column `column` (taken modulo the
+// width) and row `row`, continuing from column 0 wherever the picture ends,
+// until the whole width of `dest` is covered; `blend` keeps the alpha.
+enum class Blend { Opaque, Alpha };
+void copyWrapped(quilla::Surface& dest, const quilla::Surface& picture, long long column, int row,
+                 int destY, Blend blend) {
+    const int width = picture.width();
+    const int rows = std::min(dest.height() - destY, picture.height() - row);
+    if (width <= 0 || rows <= 0 || row < 0) return;
+    int x = static_cast<int>(((column % width) + width) % width);
+    for (int done = 0; done < dest.width();) {
+        const int columns = std::min(dest.width() - done, width - x);
+        const quilla::Rect rect{x, row, x + columns, row + rows};
+        if (blend == Blend::Opaque)
+            (void)dest.Copy(picture, rect, done, destY);
+        else
+            dest.AlphaBlit(picture, rect, done, destY);
+        done += columns;
+        x = 0;
+    }
+}
+
+} // namespace
 
 namespace quilla {
 
@@ -84,6 +121,93 @@ void WScrollEffect::update(std::uint32_t tick) {
     lastY_ = y;
     drawWindow(*dest, xi, y);
     invalidateAll();
+}
+
+SwayScrollEffect::SwayScrollEffect(const EffectContext& context, EffectParameters parameters,
+                                   Kind kind)
+    : ScreenEffect(context, std::move(parameters)), kind_(kind) {}
+
+void SwayScrollEffect::takePictures() {
+    const StageComposition* c = context_.newestComposition ? context_.newestComposition() : nullptr;
+    // Own copies: the composition goes at the next stage change.
+    if (c && c->bgPicture() && c->bgPicture()->is32()) {
+        auto copy = std::make_unique<Surface>();
+        if (copy->CopyFrom(*c->bgPicture())) bg_ = std::move(copy);
+        bgColumn_ = c->bgWindowX();
+        bgRow_ = c->bgWindowY();
+    }
+    if (!bg_) {
+        bg_ = solidPicture(0x00FF00);
+        bgColumn_ = bgRow_ = 0;
+    }
+    if (c && !c->placedStands().empty()) {
+        const std::string file = StandName::parse(c->placedStands().front()).file;
+        SharedPicture picture;
+        if (context_.stCache) picture = context_.stCache->getOrLoad(file, AlphaMode::Keep);
+        if (!picture) picture = loadPicture(PictureKind::Standing, file);
+        if (picture && picture->is32()) {
+            auto copy = std::make_unique<Surface>();
+            if (copy->CopyFrom(*picture)) stand_ = std::move(copy);
+        }
+    }
+    if (!stand_) stand_ = solidPicture(0x0000FF);
+    standOrigin_ = context_.standXIsLeftEdge || !stand_ ? 0 : stand_->width() / 2;
+    standOffset_ = standOrigin_;
+}
+
+bool SwayScrollEffect::paused() const {
+    if (kind_ != Kind::Pausing) return false;
+    constexpr std::string_view kPause = "wscroll2pause";
+    return (context_.gameVariables && context_.gameVariables->Has(kPause)) ||
+           (context_.systemVariables && context_.systemVariables->Has(kPause));
+}
+
+void SwayScrollEffect::sway(int part, int period, long long distance) {
+    if (period <= 0 || !context_.newestComposition) return;
+    const StageComposition* c = context_.newestComposition();
+    const Surface* fg = c ? c->foregroundPicture(part) : nullptr;
+    if (!fg) return;
+    const int extraX = std::max(fg->width() - kWidth, 0);
+    const int extraY = std::max(fg->height() - kHeight, 0);
+    const double wave = std::sin(2.0 * std::numbers::pi * static_cast<double>(distance) / period);
+    fgX_[part] = static_cast<int>(std::abs(wave * extraX));
+    fgY_[part] = static_cast<int>(std::abs(wave * extraY));
+    if (context_.moveForeground) context_.moveForeground(part, fgX_[part], fgY_[part]);
+}
+
+void SwayScrollEffect::update(std::uint32_t tick) {
+    Surface* dest = target();
+    if (!dest) return;
+    const int elapsed = timer_.due(tick, drawInterval());
+    // A pause only moves the timer on: no time passes for the scroll.
+    if (elapsed == 0 || paused()) return;
+    if (!bg_) takePictures();
+    total_ += elapsed;
+    const int speed = kind_ == Kind::Pausing ? parameters_.speed : parameters_.param;
+    const long long distance = speed * total_ / 10;
+    if (std::llabs(distance - lastDistance_) < 2) return;
+    // The background moves one column for every five of the stand.
+    pending_ += distance - lastDistance_;
+    lastDistance_ = distance;
+    bgColumn_ = static_cast<int>((bgColumn_ + pending_ / 5) % bg_->width());
+    pending_ %= 5;
+    if (bgColumn_ < 0) bgColumn_ += bg_->width();
+    standOffset_ = static_cast<int>((standOrigin_ + distance) % stand_->width());
+    if (standOffset_ < 0) standOffset_ += stand_->width();
+
+    const int row = std::max(std::min(bgRow_, bg_->height() - kHeight), 0);
+    if (bg_->height() - row < kHeight) dest->Clear();
+    copyWrapped(*dest, *bg_, bgColumn_, row, 0, Blend::Opaque);
+    // The stand stands on the bottom edge; a taller one shows its lowest rows.
+    const int standTop = std::max(stand_->height() - kHeight, 0);
+    copyWrapped(*dest, *stand_, standOffset_, standTop, std::max(kHeight - stand_->height(), 0),
+                Blend::Alpha);
+    invalidateAll();
+
+    if (stageChanging()) return;
+    sway(0, parameters_.count, distance);
+    if (kind_ == Kind::TwoForegrounds)
+        sway(1, parameters_.speed > 0 ? parameters_.speed : parameters_.count, distance);
 }
 
 } // namespace quilla

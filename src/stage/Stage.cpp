@@ -409,6 +409,11 @@ void Stage::setEffect(std::string_view name, std::string_view file, int count, i
     context.seenPictures = engine_.seenPictures;
     context.sound = engine_.sound;
     context.newestComposition = [this] { return building_ ? building_.get() : current_.get(); };
+    context.stCache = &stCache_;
+    context.standXIsLeftEdge = options_.standXIsLeftEdge;
+    context.gameVariables = engine_.gameVariables;
+    context.systemVariables = engine_.systemVariables;
+    context.moveForeground = [this](int part, int x, int y) { moveForegroundPart(part, x, y); };
     EffectChoice choice =
         makeEffect(context, {nameText, fileText, count, speed, param},
                    host_.skipping() ? EffectSkipping::Yes : EffectSkipping::No);
@@ -480,6 +485,24 @@ void Stage::moveForeground(int x, int y) {
     fgX_ = x;
     fgY_ = y;
     if (current_) current_->scrollForeground(x, y);
+}
+
+void Stage::moveForegroundPart(int part, int x, int y) {
+    if (part == 0) {
+        moveForeground(x, y);
+        return;
+    }
+    // The second part has no live position of its own: its window on the
+    // shown composition is copied again.
+    const Surface* picture = current_ ? current_->foregroundPicture(1) : nullptr;
+    Surface& surface = buffers_->frontSurface(StageBuffers::Pair::ForegroundB);
+    if (!picture || !surface.valid() || picture->bitsPerPixel() != surface.bitsPerPixel()) return;
+    x = std::max(std::min(x, picture->width() - surface.width()), 0);
+    y = std::max(std::min(y, picture->height() - surface.height()), 0);
+    if (picture->width() - x < surface.width() || picture->height() - y < surface.height())
+        surface.Clear();
+    (void)surface.Copy(*picture, Rect{x, y, x + surface.width(), y + surface.height()}, 0, 0);
+    layers_.Invalidate(buffers_->frontLayer(StageBuffers::Pair::ForegroundB));
 }
 
 void Stage::movePanorama(int x, int y) {

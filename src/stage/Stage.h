@@ -100,6 +100,8 @@ class Stage {
     // copied again (and the layer marked changed) when the position changed.
     void moveBackground(int x, int y, BackgroundRedraw redraw);
     void moveForeground(int x, int y);
+    // The same for foreground part 0 (A) or 1 (B), as a swaying effect moves them.
+    void moveForegroundPart(int part, int x, int y);
     // The panorama's window, wrapping round the background's width.
     void movePanorama(int x, int y);
     void mainLayerChanged();

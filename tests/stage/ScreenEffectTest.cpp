@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -370,4 +371,188 @@ TEST(ScreenEffect, RestoreStartsTheSavedEffect) {
     ScreenEffect* running = f.stage->effect();
     f.stage->setEffect("Snow2", "flake", 30, 4, -1);
     EXPECT_EQ(f.stage->effect(), running);
+}
+
+namespace {
+
+// A picture whose pixels tell where they came from: red = column / 256,
+// blue = column % 256, green = row.
+Surface coded(int width, int height) {
+    Surface s;
+    EXPECT_TRUE(s.Create(width, height, 32));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            s.row32(y)[x] =
+                0xFF000000u | static_cast<unsigned>((x / 256) << 16 | (y & 0xFF) << 8 | (x % 256));
+    return s;
+}
+
+std::uint32_t codeAt(int x, int y) {
+    return 0xFF000000u | static_cast<unsigned>((x / 256) << 16 | (y & 0xFF) << 8 | (x % 256));
+}
+
+// Alpha blending an opaque pixel lands within 1/256 of it on every channel.
+bool blendedTo(std::uint32_t pixel, std::uint32_t expected) {
+    for (int shift = 0; shift < 32; shift += 8) {
+        const int a = static_cast<int>((pixel >> shift) & 0xFF);
+        const int b = static_cast<int>((expected >> shift) & 0xFF);
+        if (std::abs(a - b) > 2) return false;
+    }
+    return true;
+}
+
+// A stage with a 1000-wide panorama at column 200, a 1000 x 700 foreground
+// (part A), a 900 x 650 one (part B) and a 400 x 100 stand in slot 0.
+struct SwayFixture : EffectFixture {
+    VariableStore gameVariables{VariableScope::Game};
+
+    SwayFixture() : EffectFixture(1) {
+        engine.gameVariables = &gameVariables;
+        source.addPicture(PictureKind::Background, "pano", coded(1000, 600));
+        source.addPicture(PictureKind::Background, "front", coded(1000, 700));
+        source.addPicture(PictureKind::Background, "back", coded(900, 650));
+        source.addPicture(PictureKind::Standing, "tree", coded(400, 100));
+    }
+    void build(std::string_view fg) {
+        Stage::Stands stands{};
+        stands[0] = {"tree", 400, 0};
+        stage->setStage(fg, 0, 0, "pano", 200, 0, stands);
+    }
+    SwayScrollEffect* effect() { return dynamic_cast<SwayScrollEffect*>(stage->effect()); }
+    Surface& foreground(StageBuffers::Pair part) { return stage->buffers().frontSurface(part); }
+};
+
+} // namespace
+
+TEST(ScreenEffect, WScroll2ScrollsBackgroundAtAFifthAndSwaysTheForeground) {
+    SwayFixture f;
+    f.build("front");
+    // SPEED 1000: 100 units a tick; COUNT 400: a quarter period after one tick.
+    f.stage->setEffect("WScroll2", "", 400, 1000, -1);
+    ASSERT_NE(f.effect(), nullptr);
+    f.pass(1);
+    const Surface& s = *f.layerSurface();
+    // Background from column 200 + 100 / 5, wrapping at column 1000.
+    EXPECT_EQ(f.effect()->backgroundColumn(), 220);
+    EXPECT_EQ(s.GetPixelRaw(0, 0), codeAt(220, 0));
+    EXPECT_EQ(s.GetPixelRaw(779, 10), codeAt(999, 10));
+    EXPECT_EQ(s.GetPixelRaw(780, 10), codeAt(0, 10));
+    // The stand on the bottom edge from its middle column 200 + 100, wrapping
+    // at its width of 400.
+    EXPECT_EQ(f.effect()->firstStandPosition(), 300);
+    EXPECT_TRUE(blendedTo(s.GetPixelRaw(0, 550), codeAt(300, 50)));
+    EXPECT_TRUE(blendedTo(s.GetPixelRaw(99, 599), codeAt(399, 99)));
+    EXPECT_TRUE(blendedTo(s.GetPixelRaw(100, 500), codeAt(0, 0)));
+    EXPECT_TRUE(blendedTo(s.GetPixelRaw(110, 500), codeAt(10, 0)));
+    // sin(pi / 2) times the extra size (200, 100).
+    EXPECT_EQ(f.stage->fgX(), 200);
+    EXPECT_EQ(f.stage->fgY(), 100);
+    EXPECT_EQ(f.foreground(StageBuffers::Pair::ForegroundA).GetPixelRaw(0, 0), codeAt(200, 100));
+
+    f.pass(1); // 200 units: half a period, the foreground is back at 0
+    EXPECT_EQ(f.effect()->backgroundColumn(), 240);
+    EXPECT_EQ(f.effect()->firstStandPosition(), 0);
+    EXPECT_EQ(f.stage->fgX(), 0);
+    EXPECT_EQ(f.stage->fgY(), 0);
+
+    // A new stage keeps the swayed foreground and puts the stand where it
+    // scrolled to.
+    EXPECT_TRUE(f.effect()->keepsForegroundPosition());
+    EXPECT_TRUE(f.effect()->overridesFirstStand());
+    EXPECT_TRUE(f.effect()->recreateOnRepeat());
+    f.pass(1); // 300 units: three quarters
+    EXPECT_EQ(f.stage->fgX(), 200);
+    f.stage->setStage("front", 5, 5, "pano", 0, 0, Stage::Stands{{"tree", 10, 0}});
+    EXPECT_EQ(f.stage->fgX(), 200);
+    EXPECT_EQ(f.stage->fgY(), 100);
+}
+
+TEST(ScreenEffect, WScroll2SlowSpeedAndPause) {
+    SwayFixture f;
+    f.build("");
+    f.stage->setEffect("WScroll2", "", 100, 13, -1);
+    ScreenEffect* effect = f.stage->effect();
+    f.pass(1); // 1 unit: below 2, nothing drawn
+    EXPECT_EQ(f.region.count(), 0);
+    EXPECT_EQ(f.effect()->firstStandPosition(), 200);
+    f.pass(4); // 6 units: one background column, one unit carried
+    EXPECT_EQ(f.effect()->backgroundColumn(), 201);
+    EXPECT_EQ(f.effect()->firstStandPosition(), 206);
+    f.pass(4); // 11 units: 5 more, with the carried one 6: one more column
+    EXPECT_EQ(f.effect()->backgroundColumn(), 202);
+
+    // Paused (the value is not looked at) while the variable exists in
+    // either store; the paused ticks are not made up afterwards.
+    for (VariableStore* store : {&f.gameVariables, &f.systemVariables}) {
+        store->Set("wscroll2pause", "0");
+        f.pass(50);
+        EXPECT_EQ(f.effect()->firstStandPosition(), 211);
+        EXPECT_EQ(f.region.count(), 0);
+        store->Set("wscroll2pause", "");
+    }
+    f.pass(10); // total 19: 24 units
+    EXPECT_EQ(f.effect()->firstStandPosition(), 224);
+    // WScroll3 takes no pause.
+    f.systemVariables.Set("wscroll2pause", "1");
+    f.stage->setEffect("WScroll3", "", 100, -1, 50);
+    f.pass(1);
+    EXPECT_EQ(f.effect()->firstStandPosition(), 205);
+    EXPECT_NE(f.stage->effect(), effect);
+}
+
+TEST(ScreenEffect, WScroll3SwaysBothForegroundsAndStopsForAStageChange) {
+    SwayFixture f;
+    f.build("front+back");
+    // PARAM 1000 is the speed, COUNT 400 and SPEED 800 the two periods.
+    f.stage->setEffect("WScroll3", "", 400, 800, 1000);
+    ASSERT_NE(f.effect(), nullptr);
+    EXPECT_EQ(f.effect()->name(), "WScroll3");
+    f.pass(1); // 100 units: a quarter and an eighth
+    EXPECT_EQ(f.stage->fgX(), 200);
+    EXPECT_EQ(f.effect()->foregroundX(1), 70); // 0.707 x 100
+    EXPECT_EQ(f.effect()->foregroundY(1), 35); // 0.707 x 50
+    f.pass(1);                                 // 200 units: a quarter of the second period
+    EXPECT_EQ(f.effect()->foregroundX(1), 100);
+    EXPECT_EQ(f.effect()->foregroundY(1), 50);
+    EXPECT_EQ(f.foreground(StageBuffers::Pair::ForegroundB).GetPixelRaw(0, 0), codeAt(100, 50));
+
+    // A SPEED of 0 or less sways the second part with COUNT.
+    f.stage->setEffect("WScroll3", "", 400, 0, 1000);
+    f.pass(1);
+    EXPECT_EQ(f.effect()->foregroundX(1), 100);
+
+    // While a stage change is pending the scroll goes on, the foreground stays.
+    f.effect()->stageChanged(true);
+    f.pass(1); // 200 units would bring part A back to 0
+    EXPECT_EQ(f.effect()->firstStandPosition(), 0);
+    EXPECT_EQ(f.stage->fgX(), 200);
+    f.effect()->stageChanged(false);
+    f.pass(1); // 300 units
+    EXPECT_EQ(f.stage->fgX(), 200);
+    EXPECT_EQ(f.effect()->firstStandPosition(), 100);
+}
+
+TEST(ScreenEffect, WScroll2FallbackPictures) {
+    {
+        // No stage at all: an opaque green background under an opaque red stand.
+        EffectFixture f(1);
+        f.stage->setEffect("WScroll2", "", 100, 50, -1);
+        f.pass(1);
+        auto* effect = dynamic_cast<SwayScrollEffect*>(f.stage->effect());
+        ASSERT_NE(effect, nullptr);
+        ASSERT_NE(effect->background(), nullptr);
+        EXPECT_EQ(effect->background()->GetPixelRaw(799, 599), 0xFF00FF00u);
+        EXPECT_EQ(effect->stand()->GetPixelRaw(0, 0), 0xFFFF0000u);
+        EXPECT_TRUE(blendedTo(f.layerSurface()->GetPixelRaw(400, 300), 0xFFFF0000u));
+        EXPECT_EQ(effect->firstStandPosition(), 405); // 800 / 2 + 5
+    }
+    {
+        // A stage without stands: its background under a red stand.
+        SwayFixture f;
+        f.stage->setStage("", 0, 0, "pano", 0, 0, Stage::Stands{});
+        f.stage->setEffect("WScroll2", "", 100, 50, -1);
+        f.pass(1);
+        EXPECT_EQ(f.effect()->background()->GetPixelRaw(5, 5), codeAt(5, 5));
+        EXPECT_TRUE(blendedTo(f.layerSurface()->GetPixelRaw(0, 0), 0xFFFF0000u));
+    }
 }
