@@ -385,6 +385,24 @@ void FireflyEffect::birth(Fly& fly, int averageLife) {
     fly.age = 0;
 }
 
+std::array<int, 2> FireflyEffect::curvePoint(const std::array<int, 7>& px,
+                                             const std::array<int, 7>& py, double t) {
+    static constexpr double kBinomial[7] = {1, 6, 15, 20, 15, 6, 1};
+    double x = 0, y = 0;
+    for (int i = 0; i < 7; ++i) {
+        const double w = kBinomial[i] * std::pow(t, i) * std::pow(1.0 - t, 6 - i);
+        x += w * px[static_cast<std::size_t>(i)];
+        y += w * py[static_cast<std::size_t>(i)];
+    }
+    return {static_cast<int>(x), static_cast<int>(y)};
+}
+
+int FireflyEffect::brightness(double t) {
+    if (t < 0.255) return static_cast<int>(1000 * t);
+    if (t > 0.755) return static_cast<int>(1000 * (1 - t));
+    return 255;
+}
+
 void FireflyEffect::update(std::uint32_t tick) {
     const int e = beginFrame(tick, 16);
     if (e == 0) return;
@@ -394,7 +412,6 @@ void FireflyEffect::update(std::uint32_t tick) {
         flies_.emplace_back();
         birth(flies_.back(), life_);
     }
-    static constexpr double kBinomial[7] = {1, 6, 15, 20, 15, 6, 1};
     std::vector<Rect> drawn;
     for (Fly& fly : flies_) {
         fly.age += e;
@@ -403,18 +420,9 @@ void FireflyEffect::update(std::uint32_t tick) {
             birth(fly, fly.lifetime);
             continue;
         }
-        double x = 0, y = 0;
-        for (int i = 0; i < 7; ++i) {
-            const double w = kBinomial[i] * std::pow(t, i) * std::pow(1.0 - t, 6 - i);
-            x += w * fly.px[static_cast<std::size_t>(i)];
-            y += w * fly.py[static_cast<std::size_t>(i)];
-        }
-        const int brightness = t < 0.255   ? static_cast<int>(1000 * t)
-                               : t > 0.755 ? static_cast<int>(1000 * (1 - t))
-                                           : 255;
-        const Rect r =
-            paint(dest, pictures_.size[static_cast<std::size_t>(fly.size)].get(),
-                  static_cast<int>(x), static_cast<int>(y), brightness * fadeLevel() / 255);
+        const auto [x, y] = curvePoint(fly.px, fly.py, t);
+        const Rect r = paint(dest, pictures_.size[static_cast<std::size_t>(fly.size)].get(), x, y,
+                             brightness(t) * fadeLevel() / 255);
         if (!r.empty()) drawn.push_back(r);
     }
     for (const Rect& r : lastDrawn_)

@@ -101,10 +101,12 @@ class RainEffect final : public ParticleEffect {
     void update(std::uint32_t tick) override;
     std::string_view name() const override { return horizontal_ ? "RainH" : "Rain"; }
 
-  private:
     struct Drop {
         int x = 0, y = 0, dx = 0, dy = 0, brightness = 0;
     };
+    const std::vector<Drop>& drops() const { return drops_; }
+
+  private:
     void birth(Drop& drop, bool atEdge);
 
     bool horizontal_;
@@ -120,6 +122,13 @@ class FireflyEffect final : public ParticleEffect {
     std::string_view name() const override { return "Firefly"; }
     bool setTargetCount(int count) override;
     int alive() const { return static_cast<int>(flies_.size()); }
+
+    // The point at `t` (0 to 1) of the degree-6 Bezier curve through the
+    // seven control points, truncated to whole pixels.
+    static std::array<int, 2> curvePoint(const std::array<int, 7>& px, const std::array<int, 7>& py,
+                                         double t);
+    // Glows up over the first quarter of the life, fades over the last.
+    static int brightness(double t);
 
   private:
     struct Fly {

@@ -8,6 +8,7 @@
 #include "script/SeenPictureRegistry.h"
 #include "script/VariableStore.h"
 #include "stage/CrossFadeEffect.h"
+#include "stage/CrossingEffect.h"
 #include "stage/CutinEffect.h"
 #include "stage/ParticleEffects.h"
 #include "stage/ScrollEffects.h"
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -554,5 +556,241 @@ TEST(ScreenEffect, WScroll2FallbackPictures) {
         f.pass(1);
         EXPECT_EQ(f.effect()->background()->GetPixelRaw(5, 5), codeAt(5, 5));
         EXPECT_TRUE(blendedTo(f.layerSurface()->GetPixelRaw(0, 0), 0xFFFF0000u));
+    }
+}
+
+namespace {
+
+// Calls `check` on every layer pixel that is not all zero; returns how many.
+template <typename F> int forEachDrawn(const Surface& s, F check) {
+    int n = 0;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x)
+            if (const std::uint32_t p = s.row32(y)[x]) {
+                check(x, y, p);
+                ++n;
+            }
+    return n;
+}
+
+} // namespace
+
+TEST(ScreenEffect, SakuraColoursFlakesWithTheOverlayAndNeverDims) {
+    EffectFixture f;
+    // Overlay red 0x40 (< 128), green 0xC0 and blue 0x80 (>= 128).
+    f.source.addPicture(PictureKind::System, "snowOverlay.png", solid(800, 600, 0xFF40C080u));
+    Surface flake = solid(8, 8, 0x80604020u);
+    for (int y = 0; y < 8; ++y)
+        flake.row32(y)[0] = 0x00FFFFFFu; // see-through: left alone
+    for (const char* size : {"S", "M", "L"}) {
+        Surface copy;
+        ASSERT_TRUE(copy.CopyFrom(flake));
+        f.source.addPicture(PictureKind::System, std::string("snow") + size + ".png",
+                            std::move(copy));
+    }
+    // red 2 x 64 x 96 / 255 = 48; green 2 x (192 + 64 - 48) - 255 = 161;
+    // blue 2 x (128 + 32 - 16) - 255 = 33; alpha the flake's own.
+    constexpr std::uint32_t kExpected = 0x8030A121u;
+    f.stage->setEffect("Sakura", "", -1, -1, -1);
+    auto* sakura = dynamic_cast<SnowEffect*>(f.stage->effect());
+    ASSERT_NE(sakura, nullptr);
+    const auto allExpected = [&] {
+        int wrong = 0;
+        const int n = forEachDrawn(*f.layerSurface(),
+                                   [&](int, int, std::uint32_t p) { wrong += p != kExpected; });
+        EXPECT_GT(n, 0);
+        EXPECT_EQ(wrong, 0);
+    };
+    f.pass(1);
+    EXPECT_EQ(sakura->fadeLevel(), 0); // not faded in, yet painted in full
+    allExpected();
+    for (int i = 0; i < 20; ++i)
+        f.pass(10);
+    f.stage->setEffect("fadeout", "", -1, -1, -1);
+    f.pass(10);
+    f.pass(10);
+    ASSERT_NE(f.stage->effect(), nullptr);
+    EXPECT_LT(sakura->fadeLevel(), 256);
+    allExpected(); // fading out does not dim the petals
+    for (int i = 0; i < 100 && f.stage->effect(); ++i)
+        f.pass(10);
+    EXPECT_EQ(f.stage->effect(), nullptr);
+}
+
+TEST(ScreenEffect, RainDrawsItsDropsAsLines) {
+    for (const char* name : {"Rain", "RainH"}) {
+        SCOPED_TRACE(name);
+        EffectFixture f;
+        f.stage->setEffect(name, "", -1, -1, -1);
+        auto* rain = dynamic_cast<RainEffect*>(f.stage->effect());
+        ASSERT_NE(rain, nullptr);
+        for (int i = 0; i < 30; ++i)
+            f.pass(10); // let drops be reborn with a faded-in brightness
+        const std::vector<RainEffect::Drop> drops = rain->drops();
+        ASSERT_EQ(drops.size(), 200u);
+        f.pass(10);
+        const Surface& s = *f.layerSurface();
+        const auto inside = [](int x, int y) { return x >= 0 && x <= 800 && y >= 0 && y <= 600; };
+        std::vector<Rect> boxes;
+        for (const auto& d : drops)
+            if (inside(d.x, d.y) && inside(d.x + d.dx, d.y + d.dy))
+                boxes.push_back({std::min(d.x, d.x + d.dx), std::min(d.y, d.y + d.dy),
+                                 std::max(d.x, d.x + d.dx) + 1, std::max(d.y, d.y + d.dy) + 1});
+        const auto covered = [&](int x, int y, const Rect* self) {
+            for (const Rect& b : boxes)
+                if (&b != self && b.contains(x, y)) return true;
+            return false;
+        };
+        // Every drawn pixel has the rain colour and lies on a drawn drop.
+        int wrong = 0;
+        forEachDrawn(s, [&](int x, int y, std::uint32_t p) {
+            wrong += (p & 0xFFFFFFu) != 0xEBEBFFu || (p >> 24) >= 160 || !covered(x, y, nullptr);
+        });
+        EXPECT_EQ(wrong, 0);
+        int drawnAlone = 0, skipped = 0;
+        std::size_t box = 0;
+        for (const auto& d : drops) {
+            const bool whole = inside(d.x, d.y) && inside(d.x + d.dx, d.y + d.dy);
+            const Rect* self = whole ? &boxes[box++] : nullptr;
+            if (d.x >= 800 || d.y >= 600 || d.x < 0 || d.y < 0 || covered(d.x, d.y, self)) continue;
+            const std::uint32_t p = s.GetPixelRaw(d.x, d.y);
+            if (whole) {
+                // The drop's start carries its brightness as alpha.
+                EXPECT_EQ(p, static_cast<std::uint32_t>(d.brightness) << 24 | 0xEBEBFFu);
+                drawnAlone += d.brightness > 0;
+            } else {
+                EXPECT_EQ(p, 0u); // an end off screen: not drawn at all
+                ++skipped;
+            }
+        }
+        EXPECT_GT(drawnAlone, 0);
+        EXPECT_GT(skipped, 0);
+    }
+}
+
+TEST(ScreenEffect, RainFadesInFourTimesFasterThanSnow) {
+    for (const auto& [name, levels] :
+         {std::pair<const char*, std::array<int, 4>>{"Rain", {0, 2, 7, 14}},
+          {"Snow", {0, 0, 1, 2}}}) {
+        SCOPED_TRACE(name);
+        EffectFixture f;
+        f.stage->setEffect(name, "", -1, -1, -1);
+        auto* effect = dynamic_cast<ParticleEffect*>(f.stage->effect());
+        ASSERT_NE(effect, nullptr);
+        // Totals 1, 11, 21, 31 ticks.
+        f.pass(1);
+        EXPECT_EQ(effect->fadeLevel(), levels[0]);
+        for (int i = 1; i < 4; ++i) {
+            f.pass(10);
+            EXPECT_EQ(effect->fadeLevel(), levels[static_cast<std::size_t>(i)]);
+        }
+    }
+}
+
+TEST(ScreenEffect, FireflyBrightnessAndCurve) {
+    const std::pair<double, int> glow[] = {{0.0, 0},     {0.1, 100}, {0.25, 250},  {0.2549, 254},
+                                           {0.255, 255}, {0.5, 255}, {0.755, 255}, {0.7551, 244},
+                                           {0.875, 125}, {0.99, 10}};
+    for (const auto& [t, b] : glow)
+        EXPECT_EQ(FireflyEffect::brightness(t), b) << t;
+
+    const std::array<int, 7> px{10, 20, 30, 40, 50, 60, 70};
+    const std::array<int, 7> py{0, 600, 0, 600, 0, 600, 0};
+    EXPECT_EQ(FireflyEffect::curvePoint(px, py, 0.0), (std::array<int, 2>{10, 0}));
+    EXPECT_EQ(FireflyEffect::curvePoint(px, py, 1.0), (std::array<int, 2>{70, 0}));
+    // Evenly spaced points move evenly; the odd points weigh 32 / 64 at the middle.
+    EXPECT_EQ(FireflyEffect::curvePoint(px, py, 0.5), (std::array<int, 2>{40, 300}));
+    // -191 / 64 = -2.98 truncates towards zero.
+    const std::array<int, 7> neg{-3, -3, -3, -3, -3, -3, -2};
+    EXPECT_EQ(FireflyEffect::curvePoint(neg, neg, 0.5), (std::array<int, 2>{-2, -2}));
+}
+
+TEST(ScreenEffect, FirefliesAreBornOneAnUpdateAndNeverRetired) {
+    EffectFixture f;
+    f.stage->setEffect("Firefly", "flake", 3, -20, -1);
+    auto* fireflies = dynamic_cast<FireflyEffect*>(f.stage->effect());
+    ASSERT_NE(fireflies, nullptr);
+    EXPECT_EQ(fireflies->alive(), 0);
+    for (const int alive : {1, 2, 3, 3}) {
+        f.pass(10);
+        EXPECT_EQ(fireflies->alive(), alive);
+    }
+    // Same file and absolute speed: retuned, and lowering the count retires none.
+    f.stage->setEffect("Firefly", "flake", 1, 20, -1);
+    ASSERT_EQ(f.stage->effect(), fireflies);
+    int lit = 0;
+    for (int i = 0; i < 50; ++i) { // lifetimes of 10 to 29 ticks: many rebirths
+        f.pass(10);
+        EXPECT_EQ(fireflies->alive(), 3);
+        lit += f.opaquePixels() > 0;
+    }
+    EXPECT_GT(lit, 0);
+}
+
+TEST(ScreenEffect, CrossingAlternatesLampsAndOutlivesFadeout) {
+    EffectFixture f;
+    f.source.addPicture(PictureKind::System, "crossing1.png", solid(180, 151, 0xFFFF0000u));
+    f.source.addPicture(PictureKind::System, "crossing2.png", solid(10, 10, 0xFF00FF00u));
+    f.stage->setEffect("Crossing", "", -1, -1, -1);
+    auto* crossing = dynamic_cast<CrossingEffect*>(f.stage->effect());
+    ASSERT_NE(crossing, nullptr);
+    const Surface& s = *f.layerSurface();
+    f.pass(1);
+    EXPECT_EQ(crossing->litLamp(), 0);
+    EXPECT_EQ(s.GetPixelRaw(620, 180), 0xFFFF0000u);
+    EXPECT_EQ(s.GetPixelRaw(799, 330), 0xFFFF0000u);
+    for (int i = 0; i < 4; ++i)
+        f.pass(10);
+    EXPECT_EQ(crossing->litLamp(), 0); // 40 ticks
+    f.pass(10);
+    EXPECT_EQ(crossing->litLamp(), 1);
+    EXPECT_EQ(crossing->volume(), 12); // total 51 / 4
+    EXPECT_EQ(s.GetPixelRaw(620, 180), 0u);
+    EXPECT_EQ(s.GetPixelRaw(799, 330), 0u);
+    EXPECT_EQ(s.GetPixelRaw(584, 331), 0xFF00FF00u); // at the corner of lamp 1
+    EXPECT_EQ(s.GetPixelRaw(593, 340), 0xFF00FF00u);
+    EXPECT_EQ(s.GetPixelRaw(594, 331), 0u);
+    const Rect& changed = f.region.bounds();
+    EXPECT_EQ(changed.left, 584);
+    EXPECT_EQ(changed.top, 180);
+    EXPECT_EQ(changed.right, 800);
+    EXPECT_EQ(changed.bottom, 471);
+
+    f.stage->setEffect("fadeout", "", -1, -1, -1);
+    f.pass(10);
+    EXPECT_EQ(crossing->volume(), 10);
+    for (int i = 0; i < 4; ++i)
+        f.pass(10);
+    EXPECT_EQ(crossing->litLamp(), 0);
+    EXPECT_EQ(s.GetPixelRaw(584, 331), 0u);
+    EXPECT_EQ(s.GetPixelRaw(620, 180), 0xFFFF0000u);
+    for (int i = 0; i < 100; ++i)
+        f.pass(10);
+    EXPECT_EQ(crossing->volume(), 0);
+    EXPECT_EQ(f.stage->effect(), crossing); // fading out does not end it
+}
+
+TEST(ScreenEffect, SnowWaitsForRoomInTheChangedRectangles) {
+    for (const char* name : {"Snow", "Sakura"}) {
+        SCOPED_TRACE(name);
+        EffectFixture f;
+        f.stage->setEffect(name, "", -1, -1, -1);
+        auto* snow = dynamic_cast<SnowEffect*>(f.stage->effect());
+        ASSERT_NE(snow, nullptr);
+        f.pass(1);
+        for (const int room : {49, 50}) {
+            for (int i = 0; i < 10; ++i)
+                f.timer.fire();
+            f.region.Clear();
+            for (int i = 0; i < DirtyRegion::kMaxRectangles - room; ++i)
+                ASSERT_TRUE(f.region.Add({i * 8, 0, i * 8 + 4, 4}));
+            ASSERT_EQ(f.layers.FreeRectangles(), room);
+            const std::vector<Flake> before = snow->flakes();
+            f.stage->updateEffect();
+            bool moved = false;
+            for (std::size_t i = 0; i < before.size(); ++i)
+                moved |= before[i].x != snow->flakes()[i].x || before[i].y != snow->flakes()[i].y;
+            EXPECT_EQ(moved, room >= 50) << room;
+        }
     }
 }
