@@ -12,10 +12,7 @@ namespace quilla {
 
 namespace {
 
-// The formats each role asks for; the file's own header has the last word.
-constexpr int kMusicRate = 44100, kMusicChannels = 2;
-constexpr int kEffectRate = 22050, kEffectChannels = 2;
-constexpr int kVoiceRate = 44100, kVoiceChannels = 1;
+using namespace soundRole;
 // Fade-ins step every 2 ticks; the command's argument is the step.
 constexpr int kFadeInInterval = 2;
 

@@ -1,6 +1,7 @@
 #include "stage/CrossingEffect.h"
 
 #include "app/SystemParams.h"
+#include "media/archive/ArchiveSlots.h"
 #include "media/sound/SoundSystem.h"
 
 #include <algorithm>
@@ -8,9 +9,7 @@
 namespace quilla {
 
 namespace {
-constexpr int kSystemArchive = 4;
 constexpr int kSwitchTicks = 50;
-constexpr int kRate = 22050, kChannels = 2;
 } // namespace
 
 CrossingEffect::CrossingEffect(const EffectContext& context, EffectParameters parameters)
@@ -47,7 +46,8 @@ void CrossingEffect::switchLamp(Surface& dest) {
     if (!sound || (context_.settings && context_.settings->muteSE())) return;
     int& place = places_[static_cast<std::size_t>(next)];
     if (place >= 0) sound->Stop(place, SoundSystem::Notice::Silent);
-    place = sound->Play(kSystemArchive, "crossing.wav", kRate, kChannels,
+    place = sound->Play(static_cast<int>(ArchiveSlot::System), "crossing.wav",
+                        soundRole::kEffectRate, soundRole::kEffectChannels,
                         SoundSystem::Looping::Once, volume_, 0, nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "stage/CutinEffect.h"
 
 #include "app/SystemParams.h"
+#include "media/archive/ArchiveSlots.h"
 #include "media/sound/SoundSystem.h"
 #include "script/SeenPictureRegistry.h"
 
@@ -11,8 +12,6 @@ namespace quilla {
 
 namespace {
 constexpr int kUpdateTicks = 4;
-constexpr int kEffectArchive = 7;
-constexpr int kEffectRate = 22050, kEffectChannels = 2;
 } // namespace
 
 CutinEffect::CutinEffect(const EffectContext& context, EffectParameters parameters)
@@ -40,7 +39,8 @@ void CutinEffect::playSound() {
     const SystemParams* settings = context_.settings;
     if (!context_.sound || (settings && settings->muteSE())) return;
     const int volume = settings ? settings->volumeSE() : 100;
-    soundPlace_ = context_.sound->Play(kEffectArchive, soundName_, kEffectRate, kEffectChannels,
+    soundPlace_ = context_.sound->Play(static_cast<int>(ArchiveSlot::Effects), soundName_,
+                                       soundRole::kEffectRate, soundRole::kEffectChannels,
                                        SoundSystem::Looping::Once, volume, 0, nullptr);
 }
 

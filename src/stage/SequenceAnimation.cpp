@@ -1,23 +1,10 @@
 #include "stage/SequenceAnimation.h"
 
+#include "util/Numbers.h"
+
 namespace quilla {
 
 namespace {
-
-// A decimal number as "%d" reads it: leading blanks, a sign, digits; 0 when
-// there are none.
-int readInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        if (value < 0x7FFFFFFF) value = value * 10 + (text[i] - '0');
-    if (value > 0x7FFFFFFF) value = 0x7FFFFFFF;
-    return static_cast<int>(negative ? -value : value);
-}
 
 SequenceAnimation::Command parseCommand(std::string_view text) {
     using Type = SequenceAnimation::Type;
@@ -35,7 +22,7 @@ SequenceAnimation::Command parseCommand(std::string_view text) {
     const auto colon = text.rfind(':');
     if (colon == std::string_view::npos) return c; // no-op
     const std::string_view what = text.substr(0, colon);
-    c.ticks = readInt(text.substr(colon + 1));
+    c.ticks = asciiToIntClamped(text.substr(colon + 1));
     if (what == "*") {
         c.type = Type::Hide;
         c.text.clear();
@@ -50,8 +37,8 @@ SequenceAnimation::Command parseCommand(std::string_view text) {
         if (comma != std::string_view::npos && close != std::string_view::npos) {
             c.type = Type::ShowAt;
             c.text = std::string(what.substr(0, open));
-            c.x = readInt(what.substr(open + 1, comma - open - 1));
-            c.y = readInt(what.substr(comma + 1, close - comma - 1));
+            c.x = asciiToIntClamped(what.substr(open + 1, comma - open - 1));
+            c.y = asciiToIntClamped(what.substr(comma + 1, close - comma - 1));
         }
     }
     return c;

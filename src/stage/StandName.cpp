@@ -1,5 +1,6 @@
 #include "stage/StandName.h"
 
+#include "util/Numbers.h"
 #include "util/ShiftJis.h"
 
 #include <cstdint>
@@ -7,19 +8,6 @@
 namespace quilla {
 
 namespace {
-
-int readInt(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && text[i] == ' ')
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '-' || text[i] == '+')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-        if (value <= 0x7FFFFFFF) value = value * 10 + (text[i] - '0');
-    if (value > 0x7FFFFFFF) value = 0x7FFFFFFF;
-    return static_cast<int>(negative ? -value : value);
-}
 
 // The first `c` in `text` that is not the trail byte of a Shift-JIS pair.
 std::size_t findChar(std::string_view text, char c) {
@@ -46,7 +34,7 @@ StandName StandName::parse(std::string_view name) {
             int* fields[] = {&result.hue, &result.saturation, &result.value};
             for (int* field : fields) {
                 const auto comma = inside.find(',');
-                *field = readInt(inside.substr(0, comma));
+                *field = asciiToIntClamped(inside.substr(0, comma));
                 inside =
                     comma == std::string_view::npos ? std::string_view() : inside.substr(comma + 1);
             }

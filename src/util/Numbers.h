@@ -23,4 +23,23 @@ inline int asciiToInt(std::string_view text) {
     return static_cast<int>(value);
 }
 
+// The same reading for numbers in picture and animation files, which are
+// held to the int range instead: blanks only (no other white space) before an
+// optional sign, then digits; values past the range stop at its end.
+inline int asciiToIntClamped(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        negative = text[i++] == '-';
+    long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        if (value <= 0x7FFFFFFF)
+            value = value * 10 + (text[i] - '0');
+    if (value > 0x7FFFFFFF)
+        value = 0x7FFFFFFF;
+    return static_cast<int>(negative ? -value : value);
+}
+
 } // namespace quilla

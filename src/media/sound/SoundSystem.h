@@ -15,6 +15,14 @@
 
 namespace quilla {
 
+// The formats each sound role asks for when it starts a sound; the file's
+// own header has the last word.
+namespace soundRole {
+inline constexpr int kMusicRate = 44100, kMusicChannels = 2;
+inline constexpr int kEffectRate = 22050, kEffectChannels = 2;
+inline constexpr int kVoiceRate = 44100, kVoiceChannels = 1;
+} // namespace soundRole
+
 namespace platform {
 class AudioOutput;
 }
