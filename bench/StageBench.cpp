@@ -1,8 +1,8 @@
 // A full stage change from warm picture caches, beside a memcpy of the
 // picture bytes it reads: the same stage again (the filtered background is
 // reused) and a stage whose background changes (filtered every time).
-#include "app/Engine.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/Engine.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
 #include "media/layer/DirtyRegion.h"
 #include "media/layer/LayerList.h"
 #include "save/SaveStateRecord.h"

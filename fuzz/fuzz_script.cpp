@@ -4,10 +4,10 @@
 // "#---" into up to four files a.sc to d.sc, so includes and chains between
 // damaged files are reached too.
 
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/Scene.h"
-#include "app/SystemParams.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/Scene.h"
+#include "core/SystemParams.h"
 #include "platform/headless/VirtualTimerDevice.h"
 #include "script/GameRuntime.h"
 #include "script/ScriptSource.h"

@@ -2,7 +2,7 @@
 // bytes must read as settings (unknown keys kept, bad numbers as 0) and
 // survive being written back and read again unchanged.
 
-#include "app/SystemParams.h"
+#include "core/SystemParams.h"
 
 #include <cstdint>
 #include <map>

@@ -1,6 +1,6 @@
 #include "app/ContextMenu.h"
 
-#include "app/Scene.h"
+#include "core/Scene.h"
 #include "app/WindowCommands.h"
 #include "util/ShiftJis.h"
 

@@ -1,7 +1,7 @@
 #include "app/GameSaves.h"
 
-#include "app/Engine.h"
-#include "app/SceneManager.h"
+#include "core/Engine.h"
+#include "core/SceneManager.h"
 #include "media/display/DisplayDevice.h"
 #include "menus/SaveLoadScreen.h"
 #include "save/SaveFile.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Scene.h"
+#include "core/Scene.h"
 #include "save/SaveStateRecord.h"
 #include "script/GameHooks.h"
 

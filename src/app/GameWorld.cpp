@@ -1,14 +1,14 @@
 #include "app/GameWorld.h"
 
-#include "app/Engine.h"
-#include "app/SystemParams.h"
+#include "app/GameMenuItems.h"
+#include "core/Engine.h"
+#include "core/SceneManager.h"
+#include "core/SystemParams.h"
 #include "script/GameRuntime.h"
+#include "script/SoundCommands.h"
+#include "script/VariableStore.h"
 #include "stage/Stage.h"
 #include "stage/StageCommands.h"
-#include "script/SoundCommands.h"
-#include "app/GameMenuItems.h"
-#include "app/SceneManager.h"
-#include "script/VariableStore.h"
 #include "text/NoticeStrip.h"
 #include "text/TextCommands.h"
 
@@ -21,7 +21,8 @@ GameWorld::GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<Stage
     if (engine.fonts) text_ = std::make_unique<GameText>(engine, runtime);
     stage_->begin(runtime);
     saves_ = std::make_unique<GameSaves>(engine, runtime, *stage_, *sound_, text_.get());
-    // The mouths move with the voice of the speaker on the message window.
+    // The mouths move with the voice of the speaker on the message window,
+    // and shut when the voice is stopped.
     stage_->setVoiceSource([this] {
         auto sample = sound_->voiceSample();
         return VoiceLevel{sample.level, sample.sample, sample.active};
@@ -29,34 +30,135 @@ GameWorld::GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<Stage
     stage_->setSpeakerSource([this]() -> std::string_view {
         return text_ ? std::string_view(text_->speaker()) : std::string_view{};
     });
+    sound_->setVoiceStoppedListener([this] {
+        if (Stage* s = this->stage()) s->stopLipSync();
+    });
 }
 
 GameWorld::~GameWorld() {
+    sound_->setVoiceStoppedListener(nullptr);
     stage_->setVoiceSource(nullptr);
     stage_->setSpeakerSource(nullptr);
     stage_->end();
 }
 
-void GameWorld::registerCommands(CommandSet& commands, StageGame& stage) {
-    registerSoundCommands(commands);
-    registerTextCommands(commands);
-    installStageCommands(commands, stage);
+GameSetup GameWorld::setup(Engine& engine, std::shared_ptr<StageGame> stage) {
+    // The stage object outlives each runtime of the scene: its commands are
+    // registered before the runtime exists and find it through this pointer.
+    if (!stage) stage = std::make_shared<StageGame>(engine);
+    GameSetup setup;
+    setup.commands = [stage](CommandSet& commands) {
+        registerSoundCommands(commands);
+        registerTextCommands(commands);
+        installStageCommands(commands, *stage);
+    };
+    setup.hooks = [stage](GameRuntime& runtime) -> std::unique_ptr<GameHooks> {
+        return std::make_unique<GameWorld>(runtime.engine(), runtime, stage);
+    };
+    return setup;
+}
+
+// --- sound and text ---
+
+void GameWorld::showMessage(int number, std::string_view voice, std::string_view speaker,
+                            std::string_view text, bool read) {
+    // A skipped message's voice would only be cut off at once.
+    if (runtime_.IsSkipping())
+        stopVoice();
+    else if (!voice.empty() && !runtime_.settings().muteVoice())
+        (void)sound_->playVoice(voice);
+}
+
+void GameWorld::pageDone() {
+    if (text_) text_->pageDone();
+}
+
+void GameWorld::animateWaitMark(std::uint32_t now) {
+    if (text_) text_->animateWaitMark(now);
+}
+
+void GameWorld::showNotice(std::string_view picture, std::uint32_t ticks) {
+    if (engine_.notices) (void)engine_.notices->Show(picture, ticks);
+}
+
+bool GameWorld::openConfig() {
+    if (!engine_.scenes || !engine_.scenesFactory) return false;
+    auto overlay = engine_.scenesFactory->makeConfigOverlay();
+    if (!overlay) return false;
+    if (Stage* s = stage()) (void)s->transitionPass(true);
+    sound_->stopMusic();
+    sound_->stopEffects();
+    stopVoice();
+    return engine_.scenes->openOverlay(std::move(overlay));
+}
+
+void GameWorld::overlayClosed() {
+    const SoundRecord recorded = sound_->record();
+    sound_->apply(recorded);
+}
+
+void GameWorld::addMenuItems(ContextMenu& menu) {
+    GameMenuState state;
+    state.hasPanel = text_ && text_->hasPanel();
+    state.panelVisible = !text_ || !text_->panelHidden();
+    state.overlayOpen = engine_.scenes && engine_.scenes->overlay();
+    state.autoPlay = runtime_.playMode() == PlayMode::Auto;
+    state.skip = runtime_.playMode() == PlayMode::Skip;
+    state.saveLoadProhibited = runtime_.gameVariables().Has("prohibitSaveLoad");
+    addGameMenuItems(menu, state);
+}
+
+// --- stage ---
+
+void GameWorld::clearCutins() {
+    if (Stage* s = stage()) s->cutins().releaseAll();
+}
+
+void GameWorld::clearForWindEnd() {
+    if (Stage* s = stage()) s->resetStageFilters();
+    if (text_) text_->closeWindow();
 }
 
 void GameWorld::emptyPictureCaches() {
-    if (Stage* stage = stage_->stage())
-        stage->releasePictureCaches();
+    if (Stage* s = stage()) s->releasePictureCaches();
+}
+
+void GameWorld::finishRotations() {
+    if (Stage* s = stage()) s->rotations().finishAll();
+}
+
+bool GameWorld::cameraPass(bool finishNow) {
+    Stage* s = stage();
+    if (!s) return false;
+    if (finishNow) s->camera().finish();
+    return s->camera().running();
+}
+
+bool GameWorld::rotationRunning(int which) {
+    Stage* s = stage();
+    const auto target = which == 0 ? RotationTarget::Background : RotationTarget::Foreground;
+    return s && s->rotations().running(target);
 }
 
 bool GameWorld::transitionPass(bool finishNow) {
-    Stage* stage = stage_->stage();
-    return stage && stage->transitionPass(finishNow);
+    Stage* s = stage();
+    return s && s->transitionPass(finishNow);
 }
 
 bool GameWorld::animationRunning(int number) {
-    const Stage* stage = stage_->stage();
-    return stage && stage->anySequenceRunning();
+    Stage* s = stage();
+    return s && s->anySequenceRunning();
 }
+
+void GameWorld::eachPass() {
+    if (Stage* s = stage()) {
+        s->updateAnimations();
+        s->updateEffect();
+        s->updateCamera();
+    }
+}
+
+// --- saved games ---
 
 void GameWorld::messageCommandStarts() {
     saves_->takeSnapshot();
@@ -80,65 +182,6 @@ bool GameWorld::saveGame(const Scene::SaveRequest& request) {
 
 bool GameWorld::loadGame(const std::string& file) {
     return saves_->load(file);
-}
-
-void GameWorld::eachPass() {
-    if (Stage* stage = stage_->stage()) {
-        stage->updateAnimations();
-        stage->updateEffect();
-        stage->updateCamera();
-    }
-}
-
-void GameWorld::showNotice(std::string_view picture, std::uint32_t ticks) {
-    if (engine_.notices) (void)engine_.notices->Show(picture, ticks);
-}
-
-void GameWorld::openConfig() {
-    sound_->stopMusic();
-    sound_->stopEffects();
-    sound_->stopVoice();
-    if (!engine_.scenes || !engine_.scenesFactory) return;
-    if (auto overlay = engine_.scenesFactory->makeConfigOverlay())
-        (void)engine_.scenes->openOverlay(std::move(overlay));
-}
-
-void GameWorld::clearForWindEnd() {
-    if (Stage* stage = stage_->stage())
-        stage->resetStageFilters();
-    if (text_) text_->closeWindow();
-}
-
-void GameWorld::addMenuItems(ContextMenu& menu) {
-    GameMenuState state;
-    state.hasPanel = text_ && text_->hasPanel();
-    state.panelVisible = !text_ || !text_->panelHidden();
-    state.overlayOpen = engine_.scenes && engine_.scenes->overlay();
-    state.autoPlay = runtime_.playMode() == PlayMode::Auto;
-    state.skip = runtime_.playMode() == PlayMode::Skip;
-    state.saveLoadProhibited = runtime_.gameVariables().Has("prohibitSaveLoad");
-    addGameMenuItems(menu, state);
-}
-
-void GameWorld::showMessage(int number, std::string_view voice, std::string_view speaker,
-                            std::string_view text, bool read) {
-    // A skipped message's voice would only be cut off at once.
-    if (runtime_.IsSkipping())
-        sound_->stopVoice();
-    else if (!voice.empty() && !runtime_.settings().muteVoice())
-        (void)sound_->playVoice(voice);
-}
-
-GameSetup GameWorld::setup(Engine& engine) {
-    // The stage object outlives each runtime of the scene: its commands are
-    // registered before the runtime exists and find it through this pointer.
-    auto stage = std::make_shared<StageGame>(engine);
-    GameSetup setup;
-    setup.commands = [stage](CommandSet& commands) { registerCommands(commands, *stage); };
-    setup.hooks = [stage](GameRuntime& runtime) -> std::unique_ptr<GameHooks> {
-        return std::make_unique<GameWorld>(runtime.engine(), runtime, stage);
-    };
-    return setup;
 }
 
 } // namespace quilla

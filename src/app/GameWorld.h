@@ -14,16 +14,18 @@ namespace quilla {
 
 struct Engine;
 class GameRuntime;
+class Stage;
 
-// The live game around the interpreter: the parts each subsystem builds for
-// one play (the stage, the message window and choices, the game's sounds)
-// put together in one place. The interpreter reaches them through the
-// GameHooks it calls; a subsystem's commands reach their own part through the
-// interface that subsystem declares (they find it on runtime.hooks()).
+// The one assembly of a play: the parts each subsystem builds for a game (the
+// stage, the message window and choices, the game's sounds, the saves) put
+// together in one place, for the program, the headless runner and every test
+// that plays a script. The interpreter reaches them through the GameHooks,
+// all of which are answered here; a subsystem's commands reach their own part
+// through the interface that subsystem declares (found on runtime.hooks()).
 //
-// Each subsystem adds its part here: a member, its construction in the
-// constructor, the forwarding of the hooks it answers, and its commands in
-// registerCommands().
+// A part the engine was built without is left out, not faked: without fonts
+// there is no message window (texts are complete at once), without a sound
+// system nothing sounds, without archives the stage draws nothing.
 class GameWorld final : public GameHooks, public SoundHost, public TextHost {
 public:
     GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<StageGame> stage);
@@ -31,33 +33,46 @@ public:
     GameWorld(const GameWorld&) = delete;
     GameWorld& operator=(const GameWorld&) = delete;
 
-    // Puts every subsystem's commands into the keyword table.
-    static void registerCommands(CommandSet& commands, StageGame& stage);
-    // The setup the scene factory hands to a new GameScene.
-    static GameSetup setup(Engine& engine);
+    // The setup the scene factory hands to a new GameScene: every
+    // subsystem's commands in the keyword table, and this assembly as the
+    // hooks of each runtime the scene builds. `stage` lets a caller keep
+    // hold of the stage part to look at it (tests); none makes a new one.
+    static GameSetup setup(Engine& engine, std::shared_ptr<StageGame> stage = nullptr);
 
     // --- sound ---
     GameSound& gameSound() override { return *sound_; }
     bool voicePlaying() override { return sound_->voicePlaying(); }
+    // Stopping the voice also stops the lip-sync of the standing pictures
+    // (the sound tells the stage through its listener).
     void stopVoice() override { sound_->stopVoice(); }
     // A message starts: its voice plays, unless the game is skipping.
     void showMessage(int number, std::string_view voice, std::string_view speaker,
                      std::string_view text, bool read) override;
 
     // --- text: the message window, choices and the game's input ---
-    // Without fonts (a bare test engine) there is no window: texts are
-    // complete at once.
     GameText* text() override { return text_.get(); }
     MessageHooks* messages() override { return text_.get(); }
+    bool messageHidden() override { return text_ && text_->panelHidden(); }
+    void pageDone() override;
+    void animateWaitMark(std::uint32_t now) override;
     void showNotice(std::string_view picture, std::uint32_t ticks) override;
-    void openConfig() override;
+    bool openConfig() override;
+    void overlayClosed() override;
     void addMenuItems(ContextMenu& menu) override;
-    // `.end` and `.chain` with "Wind": the message window's part (the stage
-    // clears its own part here too).
+
+    // --- stage ---
+    void clearCutins() override;
+    // `.end` and `.chain` with "Wind": the stage's filters and the message
+    // window.
     void clearForWindEnd() override;
     void emptyPictureCaches() override;
-    bool animationRunning(int number) override;
+    void finishRotations() override;
+    bool cameraPass(bool finishNow) override;
+    bool rotationRunning(int which) override;
     bool transitionPass(bool finishNow) override;
+    bool animationRunning(int number) override;
+    // Animations, the screen effect and the camera move once per pass.
+    void eachPass() override;
 
     // --- saved games ---
     void messageCommandStarts() override;
@@ -66,11 +81,12 @@ public:
     void openSaveScreen(SaveScreen screen) override;
     bool saveGame(const Scene::SaveRequest& request) override;
     bool loadGame(const std::string& file) override;
-    void eachPass() override;
 
 private:
-    [[maybe_unused]] Engine& engine_;
-    [[maybe_unused]] GameRuntime& runtime_;
+    Stage* stage() { return stage_->stage(); }
+
+    Engine& engine_;
+    GameRuntime& runtime_;
     std::unique_ptr<GameSound> sound_;
     std::unique_ptr<GameText> text_;
     std::shared_ptr<StageGame> stage_;

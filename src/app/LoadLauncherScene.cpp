@@ -1,7 +1,7 @@
 #include "app/LoadLauncherScene.h"
 
-#include "app/Engine.h"
-#include "app/SceneManager.h"
+#include "core/Engine.h"
+#include "core/SceneManager.h"
 
 #include <memory>
 

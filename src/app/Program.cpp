@@ -80,7 +80,7 @@ Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Tra
     settings_.load();
 
     factory_ = std::make_unique<Factory>(*this);
-    displayModes_ = std::make_unique<DisplayModeManager>(platform_, settings_, &trace_);
+    displayModes_ = std::make_unique<DisplayModeManager>(platform_, &trace_);
     engine_.displayModes = displayModes_.get();
     engine_.platform = &platform_;
     engine_.clock = &clock_;

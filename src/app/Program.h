@@ -1,11 +1,11 @@
 #pragma once
 
-#include "app/AppState.h"
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/SceneManager.h"
-#include "app/StringTable.h"
-#include "app/SystemParams.h"
+#include "core/AppState.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/SceneManager.h"
+#include "core/StringTable.h"
+#include "core/SystemParams.h"
 #include "app/WindowHandler.h"
 #include "platform/AudioOutput.h"
 #include "platform/Platform.h"

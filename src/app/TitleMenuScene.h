@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Scene.h"
+#include "core/Scene.h"
 #include "media/layer/Layer.h"
 #include "media/surface/Surface.h"
 #include "media/widget/Widget.h"

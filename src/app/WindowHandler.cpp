@@ -1,14 +1,14 @@
 #include "app/WindowHandler.h"
 
-#include "app/AppState.h"
+#include "core/AppState.h"
 #include "app/ContextMenu.h"
 #include "app/PopupMenu.h"
 #include "app/VersionDialog.h"
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/SceneManager.h"
-#include "app/StringTable.h"
-#include "app/SystemParams.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/SceneManager.h"
+#include "core/StringTable.h"
+#include "core/SystemParams.h"
 #include "app/WindowCommands.h"
 #include "media/display/DisplayDevice.h"
 #include "media/display/DisplayModeManager.h"
@@ -222,8 +222,12 @@ void WindowHandler::toggleScreenMode() {
     AppState& state = *engine_.state;
     if (state.windowedUnavailable || state.moviePlaying || !engine_.displayModes)
         return;
-    if (engine_.displayModes->toggle() && engine_.scenes->current())
-        engine_.scenes->current()->onScreenModeChanged(engine_.displayModes->fullScreen());
+    if (!engine_.displayModes->toggle())
+        return;
+    const bool full = engine_.displayModes->fullScreen();
+    if (engine_.settings) (void)engine_.settings->setScreenMode(full ? 1 : 0);
+    if (engine_.scenes->current())
+        engine_.scenes->current()->onScreenModeChanged(full);
 }
 
 void WindowHandler::runCommand(int id, bool fromMenu) {

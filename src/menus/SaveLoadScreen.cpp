@@ -1,9 +1,9 @@
 #include "menus/SaveLoadScreen.h"
 
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/SceneManager.h"
-#include "app/SystemParams.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/SceneManager.h"
+#include "core/SystemParams.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "media/display/DisplayDevice.h"

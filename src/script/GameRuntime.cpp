@@ -1,17 +1,20 @@
 #include "script/GameRuntime.h"
 
-#include "app/AppState.h"
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
-#include "app/SceneManager.h"
-#include "app/SystemParams.h"
+#include "core/AppState.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/SceneManager.h"
+#include "core/SystemParams.h"
 #include "platform/Events.h"
 #include "platform/Platform.h"
 #include "script/ScriptPool.h"
 #include "script/VariableStore.h"
 #include "util/ShiftJis.h"
 #include "util/Trace.h"
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace quilla {
 
@@ -31,9 +34,16 @@ bool isDigit(char c) {
 } // namespace
 
 GameRuntime::GameRuntime(Engine& engine, ScriptSource& scripts, CommandSet commands,
-                         std::unique_ptr<GameHooks> hooks)
-    : engine_(engine), scripts_(scripts), commands_(std::move(commands)),
-      hooks_(hooks ? std::move(hooks) : std::make_unique<GameHooks>()) {}
+                         const HooksFactory& makeHooks)
+    : engine_(engine), scripts_(scripts), commands_(std::move(commands)) {
+    if (makeHooks) hooks_ = makeHooks(*this);
+    if (!hooks_) {
+        // A wiring fault of the program, not of the game's data: there is no
+        // game to play without its parts.
+        std::fputs("quilla: a game runtime was built without its hooks\n", stderr);
+        std::abort();
+    }
+}
 
 GameRuntime::~GameRuntime() = default;
 
@@ -51,10 +61,6 @@ VariableStore& GameRuntime::systemVariables() const {
 }
 Trace* GameRuntime::trace() const {
     return engine_.trace;
-}
-
-void GameRuntime::setHooks(std::unique_ptr<GameHooks> hooks) {
-    hooks_ = hooks ? std::move(hooks) : std::make_unique<GameHooks>();
 }
 
 void GameRuntime::traceEvent(std::string_view name,
@@ -650,10 +656,9 @@ void GameRuntime::RunSystemCommand(SystemCommand command) {
         quickSave();
         break;
     case SystemCommand::Config:
+        // Without a configuration screen the command does nothing at all.
         if (overlayOpen()) break;
-        (void)StopPlayMode();
-        hooks_->stopVoice();
-        hooks_->openConfig();
+        if (hooks_->openConfig()) (void)StopPlayMode();
         break;
     case SystemCommand::Load:
     case SystemCommand::Save:

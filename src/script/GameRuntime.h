@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,11 +66,14 @@ class GameRuntime {
     // How long the save notices stay.
     static constexpr std::uint32_t kNoticeTicks = 500;
 
+    // Builds the parts of the game around the interpreter for a new runtime.
+    using HooksFactory = std::function<std::unique_ptr<GameHooks>(GameRuntime&)>;
+
     // `engine` must provide the clock, the settings and both variable
-    // stores. `hooks` connects the parts built around the interpreter; none
-    // gives a game without them.
-    GameRuntime(Engine& engine, ScriptSource& scripts, CommandSet commands = CommandSet::standard(),
-                std::unique_ptr<GameHooks> hooks = nullptr);
+    // stores. `makeHooks` builds the parts around the interpreter (the
+    // program's one assembly of a play); it must give hooks.
+    GameRuntime(Engine& engine, ScriptSource& scripts, CommandSet commands,
+                const HooksFactory& makeHooks);
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;
     GameRuntime& operator=(const GameRuntime&) = delete;
@@ -82,7 +86,6 @@ class GameRuntime {
     VariableStore& systemVariables() const;
     Trace* trace() const;
     GameHooks& hooks() const { return *hooks_; }
-    void setHooks(std::unique_ptr<GameHooks> hooks);
     const CommandSet& commands() const { return commands_; }
 
     // --- scripts ---

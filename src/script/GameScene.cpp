@@ -1,8 +1,8 @@
 #include "script/GameScene.h"
 
-#include "app/Engine.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
-#include "app/SceneManager.h"
+#include "core/Engine.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/SceneManager.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "platform/Events.h"
@@ -62,8 +62,7 @@ bool GameScene::enter() {
     }
     CommandSet commands = CommandSet::standard();
     if (setup_.commands) setup_.commands(commands);
-    runtime_ = std::make_unique<GameRuntime>(engine_, *scripts_, std::move(commands));
-    if (setup_.hooks) runtime_->setHooks(setup_.hooks(*runtime_));
+    runtime_ = std::make_unique<GameRuntime>(engine_, *scripts_, std::move(commands), setup_.hooks);
 
     std::string name = engine_.startScript.empty() ? std::string("test.sc") : engine_.startScript;
     if (!engine_.startLabel.empty()) name += "#" + engine_.startLabel;
@@ -167,7 +166,21 @@ void GameScene::onHiddenToTray() {
 
 void GameScene::systemCommand(std::string_view name) {
     if (!runtime_ || left_) return;
-    if (auto command = GameRuntime::SystemCommandNamed(name)) runtime_->RunSystemCommand(*command);
+    const auto command = GameRuntime::SystemCommandNamed(name);
+    if (!command) return;
+    // Auto, skip and hiding the panel are grayed in the menus while an
+    // overlay is open; their accelerators obey the same rule.
+    const bool overlayOpen = engine_.scenes && engine_.scenes->overlay();
+    if (overlayOpen && (*command == GameRuntime::SystemCommand::Auto ||
+                        *command == GameRuntime::SystemCommand::Skip ||
+                        *command == GameRuntime::SystemCommand::HideMessage))
+        return;
+    // A command from the menus first shows the stage being built and stops
+    // the camera where its scroll was going.
+    GameHooks& hooks = runtime_->hooks();
+    (void)hooks.transitionPass(true);
+    (void)hooks.cameraPass(true);
+    runtime_->RunSystemCommand(*command);
 }
 
 void GameScene::addMenuItems(ContextMenu& menu) {
@@ -182,6 +195,7 @@ void GameScene::onOverlayClosed() {
     if (!runtime_) return;
     runtime_->setAdvanceRequested(false);
     runtime_->setBacklogRequested(false);
+    runtime_->hooks().overlayClosed();
 }
 
 WidgetGroup* GameScene::widgets() {

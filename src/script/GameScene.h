@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Scene.h"
+#include "core/Scene.h"
 #include "script/CommandRegistry.h"
 
 #include <functional>
@@ -16,10 +16,10 @@ class MessageHooks;
 class ScriptSource;
 class VariableTracer;
 
-// What the subsystems around the script engine plug into a game: their own
+// What the program's assembly of a play plugs into a game: the subsystems'
 // command classes in place of the placeholders, the hooks the interpreter
-// calls into, and (tests, tools) another source of scripts than the script
-// archive.
+// calls into (required), and (tests, tools) another source of scripts than
+// the script archive.
 struct GameSetup {
     std::function<void(CommandSet&)> commands;
     std::function<std::unique_ptr<GameHooks>(GameRuntime&)> hooks;
@@ -32,7 +32,7 @@ struct GameSetup {
 // for it through "exitFromEvent") or the title menu.
 class GameScene : public Scene {
   public:
-    explicit GameScene(Engine& engine, GameSetup setup = {});
+    GameScene(Engine& engine, GameSetup setup);
     ~GameScene() override;
 
     bool enter() override;

@@ -1,7 +1,7 @@
 #include "script/GameSound.h"
 
-#include "app/GameClock.h"
-#include "app/SystemParams.h"
+#include "core/GameClock.h"
+#include "core/SystemParams.h"
 #include "media/sound/SoundName.h"
 #include "media/sound/SoundSystem.h"
 #include "util/ShiftJis.h"

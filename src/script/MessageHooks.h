@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Scene.h" // ButtonState
+#include "core/Scene.h" // ButtonState
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "script/TimingCommands.h"
 
-#include "app/GameClock.h"
+#include "core/GameClock.h"
 #include "script/GameRuntime.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "script/VariableCommands.h"
 
-#include "app/Engine.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
-#include "app/SceneManager.h"
+#include "core/Engine.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/SceneManager.h"
 #include "script/GameRuntime.h"
 #include "script/VariableStore.h"
 #include "util/Numbers.h"

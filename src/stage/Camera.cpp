@@ -1,9 +1,9 @@
 #include "stage/Camera.h"
 
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
-#include "app/SystemParams.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/SystemParams.h"
 #include "media/display/DisplayDevice.h"
 #include "media/layer/LayerList.h"
 #include "script/VariableStore.h"

@@ -1,6 +1,6 @@
 #include "stage/CrossingEffect.h"
 
-#include "app/SystemParams.h"
+#include "core/SystemParams.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/sound/SoundSystem.h"
 

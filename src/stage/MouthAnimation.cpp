@@ -26,6 +26,11 @@ void MouthAnimation::setState(int state) {
     showFrame(it == frames_.end() ? nullptr : it->second);
 }
 
+void MouthAnimation::close() {
+    previousLevel_ = 0;
+    if (state_ != Closed) setState(Closed);
+}
+
 void MouthAnimation::drive(const VoiceLevel& voice) {
     if (voice.active) {
         if (voice.sample == lastSample_) return;

@@ -40,6 +40,8 @@ class MouthAnimation final : public Animation {
     void drive(const VoiceLevel& voice);
 
     int state() const { return state_; }
+    // The voice was stopped: the mouth shuts at once.
+    void close();
 
   private:
     void setState(int state);

@@ -1,6 +1,6 @@
 #include "stage/ScreenEffect.h"
 
-#include "app/SystemParams.h"
+#include "core/SystemParams.h"
 #include "media/layer/LayerList.h"
 #include "util/Random.h"
 

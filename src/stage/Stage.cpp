@@ -1,9 +1,9 @@
 #include "stage/Stage.h"
 
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
-#include "app/SystemParams.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/SystemParams.h"
 #include "media/layer/LayerList.h"
 #include "script/SeenPictureRegistry.h"
 #include "script/VariableStore.h"
@@ -520,6 +520,10 @@ void Stage::movePanorama(int x, int y) {
 
 void Stage::mainLayerChanged() {
     layers_.Invalidate(buffers_->frontLayer(StageBuffers::Pair::Main));
+}
+
+void Stage::stopLipSync() {
+    if (current_) current_->animations().closeMouths();
 }
 
 bool Stage::anySequenceRunning() const {

@@ -132,6 +132,8 @@ class Stage {
     // transition captures the new picture).
     Layer& frameLayer(int which) { return frameLayers_[which & 1]; }
     bool anySequenceRunning() const;
+    // The voice was stopped: the standing pictures stop moving their lips.
+    void stopLipSync();
 
   private:
     struct FilterPicture {

@@ -103,6 +103,11 @@ void StageAnimations::forEach(const std::function<void(Animation&)>& fn) const {
         fn(*a);
 }
 
+void StageAnimations::closeMouths() {
+    for (const auto& [key, mouth] : mouths_)
+        mouth->close();
+}
+
 void StageAnimations::startAll(std::uint32_t now) {
     forEach([now](Animation& a) { a.start(now); });
 }

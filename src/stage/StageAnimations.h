@@ -70,6 +70,8 @@ class StageAnimations {
     void release();
 
     bool anySequenceRunning() const;
+    // Shuts every mouth at once (the voice was stopped).
+    void closeMouths();
     bool empty() const { return eyes_.empty() && mouths_.empty() && sequences_.empty(); }
     const std::set<std::string, std::less<>>& parts() const { return parts_; }
     EyeAnimation* eye(const Key& key) const;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "save/SaveStateRecord.h"
-#include "script/GameHooks.h"
 #include "stage/PictureSource.h"
 #include "stage/Stage.h"
 #include "stage/StageCommands.h"
@@ -15,28 +14,18 @@ namespace quilla {
 
 struct Engine;
 class GameRuntime;
-struct GameSetup;
 
 // Plugs the stage into a game: builds the stage when the game runtime is
-// made, answers the stage's questions from the runtime, carries out the
-// stage commands, and forwards the interpreter's stage hooks. Until the save
-// files own it, the save-state record lives here too.
+// made, answers the stage's questions from the runtime and carries out the
+// stage commands. The program's assembly of a play (GameWorld) answers the
+// interpreter's stage hooks from stage(). The save-state record lives here.
 class StageGame final : public StageAccess, public StageHost {
   public:
     // `source` supplies pictures; none reads the engine's archive slots.
     explicit StageGame(Engine& engine, std::unique_ptr<PictureSource> source = nullptr);
     ~StageGame() override;
 
-    // Adds the stage commands and hooks to `setup`, keeping `game` alive as
-    // long as the set-up. Hooks already in the set-up stay in force for
-    // everything the stage does not carry out.
-    static void install(GameSetup& setup, std::shared_ptr<StageGame> game);
-
-    // Builds the stage for a new game runtime; the hooks forward to it and
-    // to `inner`.
-    std::unique_ptr<GameHooks> attach(GameRuntime& runtime, std::unique_ptr<GameHooks> inner);
-    // For an owner that answers the interpreter's hooks itself: builds the
-    // stage for `runtime`, and releases it again.
+    // Builds the stage for `runtime`, and releases it again.
     void begin(GameRuntime& runtime);
     void end();
 
@@ -60,8 +49,6 @@ class StageGame final : public StageAccess, public StageHost {
     void beginRotationWait(RotationTarget which) override;
 
   private:
-    class Hooks;
-
     Engine& engine_;
     std::unique_ptr<PictureSource> source_;
     SaveStateRecord record_;

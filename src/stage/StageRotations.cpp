@@ -1,8 +1,8 @@
 #include "stage/StageRotations.h"
 
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
 #include "stage/Stage.h"
 #include "stage/StageHost.h"
 

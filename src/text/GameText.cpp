@@ -1,8 +1,8 @@
 #include "text/GameText.h"
 
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/SystemParams.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/SystemParams.h"
 #include "media/layer/LayerList.h"
 #include "script/GameRuntime.h"
 #include "script/VariableStore.h"

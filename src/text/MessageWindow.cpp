@@ -1,6 +1,6 @@
 #include "text/MessageWindow.h"
 
-#include "app/SystemParams.h"
+#include "core/SystemParams.h"
 #include "media/layer/LayerList.h"
 #include "media/widget/WidgetGroup.h"
 #include "text/TextPictures.h"

@@ -1,5 +1,5 @@
 #include "app/ContextMenu.h"
-#include "app/Scene.h"
+#include "core/Scene.h"
 #include "util/ShiftJis.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "ScriptHarness.h"
 
-#include "app/SceneManager.h"
+#include "core/SceneManager.h"
 #include "platform/Events.h"
 #include "script/ScriptPool.h"
 

@@ -1,6 +1,6 @@
 #include "ScriptHarness.h"
 
-#include "app/SceneManager.h"
+#include "core/SceneManager.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "media/archive/PazWriter.h"

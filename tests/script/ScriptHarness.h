@@ -2,13 +2,16 @@
 
 // A headless game for the script engine's tests: a virtual clock fired once
 // per pass, settings, both variable stores, a trace captured to a string and
-// scripts held as texts.
+// scripts held as texts. The runtime is built by the program's assembly of a
+// play (GameWorld) with the parts this engine lacks (fonts, sound, archives,
+// layers) left out.
 
-#include "app/AppState.h"
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
-#include "app/SystemParams.h"
+#include "app/GameWorld.h"
+#include "core/AppState.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/SystemParams.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualTimerDevice.h"
 #include "script/GameRuntime.h"
@@ -74,7 +77,10 @@ struct ScriptHarness {
 
     // Builds a runtime over the scripts added so far and starts `name`.
     GameRuntime& start(const std::string& name) {
-        runtime = std::make_unique<GameRuntime>(engine, scripts);
+        GameSetup setup = GameWorld::setup(engine);
+        CommandSet commands = CommandSet::standard();
+        setup.commands(commands);
+        runtime = std::make_unique<GameRuntime>(engine, scripts, std::move(commands), setup.hooks);
         EXPECT_TRUE(runtime->StartScript(name)) << name;
         return *runtime;
     }

@@ -1,7 +1,7 @@
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
-#include "app/SystemParams.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/SystemParams.h"
 #include "media/layer/DirtyRegion.h"
 #include "media/layer/LayerList.h"
 #include "platform/headless/VirtualTimerDevice.h"

@@ -137,10 +137,9 @@ TEST(StageCommands, ScriptBuildsStagesThatAreCaptured) {
                                        .script("lamp A:1000")
                                        .bytes()}}});
 
-    GameSetup setup;
     auto stageGame = std::make_shared<StageGame>(f.engine);
-    StageGame::install(setup, stageGame);
-    ASSERT_TRUE(f.scenes.schedule(std::make_unique<GameScene>(f.engine, std::move(setup))));
+    ASSERT_TRUE(f.scenes.schedule(
+        std::make_unique<GameScene>(f.engine, GameWorld::setup(f.engine, stageGame))));
 
     Surface shot;
     ASSERT_TRUE(shot.Create(800, 600, 32));

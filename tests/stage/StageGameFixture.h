@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/AppState.h"
-#include "app/Engine.h"
-#include "app/GameClock.h"
-#include "app/Scene.h" // Engine.h names Scene and Overlay in inline code
-#include "app/SceneManager.h"
-#include "app/SystemParams.h"
+#include "app/GameWorld.h"
+#include "core/AppState.h"
+#include "core/Engine.h"
+#include "core/GameClock.h"
+#include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/SceneManager.h"
+#include "core/SystemParams.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "media/archive/PazWriter.h"
@@ -111,9 +112,10 @@ struct StageGameFixture {
 
 inline int countOf(const std::string& text, const std::string& what);
 
-// A game scene with the stage plugged in, playing `script` from archives
-// holding `pictures`, one main-loop pass at a time as the game world runs it
-// (animations, effect and camera move before the interpreter's step).
+// A game scene built by the program's assembly of a play (GameWorld, here
+// without fonts and sound), playing `script` from archives holding
+// `pictures`, one main-loop pass at a time; the test keeps hold of the stage
+// part to look at it.
 struct StageGamePlay {
     using Pictures = std::map<std::string, std::vector<std::pair<std::string, Surface>>>;
 
@@ -123,18 +125,12 @@ struct StageGamePlay {
     StageGamePlay(const std::string& script, const Pictures& pictures) {
         f.writeArchives(script, pictures, {});
         stageGame = std::make_shared<StageGame>(f.engine);
-        GameSetup setup;
-        StageGame::install(setup, stageGame);
-        EXPECT_TRUE(f.scenes.schedule(std::make_unique<GameScene>(f.engine, std::move(setup))));
+        EXPECT_TRUE(f.scenes.schedule(
+            std::make_unique<GameScene>(f.engine, GameWorld::setup(f.engine, stageGame))));
     }
 
     void pass() {
         f.timer.fire();
-        if (Stage* s = stageGame->stage()) {
-            s->updateAnimations();
-            s->updateEffect();
-            s->updateCamera();
-        }
         f.scenes.step();
     }
     // Passes until `what` has been traced `count` times; the tick then.

@@ -1,7 +1,7 @@
 #include "GameTextFixture.h"
 
-#include "app/GameClock.h"
-#include "app/SystemParams.h"
+#include "core/GameClock.h"
+#include "core/SystemParams.h"
 #include "platform/Events.h"
 
 #include <gtest/gtest.h>

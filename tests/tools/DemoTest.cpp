@@ -3,7 +3,7 @@
 // what its name says, the scripts load (known keywords, every jump target and
 // chained script exists) and name only assets that exist, and the files the
 // program's screens load by fixed name are all there.
-#include "app/SystemParams.h"
+#include "core/SystemParams.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "media/archive/MemoryEntry.h"

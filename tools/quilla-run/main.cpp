@@ -1,6 +1,6 @@
 // quilla-run: plays a game directory headless, on a virtual clock, from an
 // input script, and writes a trace of what happened.
-#include "HeadlessRunner.h"
+#include "app/HeadlessRunner.h"
 
 #include "util/AtomicFile.h"
 #include "util/Trace.h"

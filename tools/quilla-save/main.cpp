@@ -10,7 +10,7 @@
 // Exit codes: 0 success, 1 bad input (the message names the file and what is
 // wrong), 2 usage.
 
-#include "app/SystemParams.h"
+#include "core/SystemParams.h"
 #include "script/CompressedFile.h"
 #include "script/ReadFlagsFile.h"
 #include "script/SeenPictureRegistry.h"

@@ -1,6 +1,5 @@
 #include "media/display/DisplayModeManager.h"
 
-#include "app/SystemParams.h"
 #include "util/Trace.h"
 
 namespace quilla {
@@ -35,11 +34,7 @@ bool DisplayModeManager::setScreenMode(bool fullScreen) {
 }
 
 bool DisplayModeManager::toggle() {
-    const bool wantFull = settings_.screenMode() == 0;
-    if (!setScreenMode(wantFull))
-        return false;
-    (void)settings_.setScreenMode(wantFull ? 1 : 0);
-    return true;
+    return setScreenMode(!fullScreen());
 }
 
 void DisplayModeManager::shutdown() {

@@ -4,7 +4,6 @@
 
 namespace quilla {
 
-class SystemParams;
 class Trace;
 
 // Switches between window and full screen. Full screen is the desktop's own
@@ -12,8 +11,8 @@ class Trace;
 // unusable, full screen is unavailable for the whole run.
 class DisplayModeManager {
 public:
-    DisplayModeManager(platform::Platform& platform, SystemParams& settings, Trace* trace = nullptr)
-        : platform_(platform), settings_(settings), trace_(trace) {}
+    explicit DisplayModeManager(platform::Platform& platform, Trace* trace = nullptr)
+        : platform_(platform), trace_(trace) {}
 
     // Uses display mode `index` for full screen instead of the desktop mode;
     // full screen becomes impossible when the platform cannot use it.
@@ -25,15 +24,14 @@ public:
     // the warning and returns false; a switch the platform refused returns
     // false and changes nothing.
     [[nodiscard]] bool setScreenMode(bool fullScreen);
-    // Switches to the other mode and stores it in the settings once the
-    // switch succeeded.
-    bool toggle();
+    // Switches to the other mode; true once the switch succeeded (the caller
+    // then stores the new mode in the settings).
+    [[nodiscard]] bool toggle();
     // Back to a window at exit, so the desktop is left as it was.
     void shutdown();
 
 private:
     platform::Platform& platform_;
-    SystemParams& settings_;
     Trace* trace_;
     int modeIndex_ = -1;
     bool fullScreenPossible_ = true;

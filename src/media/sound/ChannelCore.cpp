@@ -1,6 +1,6 @@
 #include "media/sound/ChannelCore.h"
 
-#include "app/GameClock.h"
+#include "util/TickSource.h"
 #include "media/archive/MemoryEntry.h"
 
 #include <algorithm>

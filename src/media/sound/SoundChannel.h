@@ -12,7 +12,7 @@
 namespace quilla {
 
 class ChannelCore;
-class GameClock;
+class TickSource;
 class LevelMeter;
 class MemoryEntry;
 class SoundMixer;
@@ -40,7 +40,7 @@ enum class SoundState : int { Stopped = 0, Playing = 1, FadingIn = 2, FadingOut 
 struct SoundContext {
     SoundMixer& mixer;
     std::mutex& meterLock;
-    const GameClock& clock;
+    const TickSource& clock;
     Decoding decoding = Decoding::Threaded;
     bool device = true;
 };
@@ -73,7 +73,7 @@ class SoundChannel {
     SoundChannel& operator=(const SoundChannel&) = delete;
 
     // Fade upwards to `target` (negative: 100) by `step` every `interval`
-    // GameClock ticks; only while playing or fading out (true at once when
+    // Game ticks; only while playing or fading out (true at once when
     // already fading in).
     bool FadeIn(int interval, int step, int target);
     // Fade downwards to `target` (negative: 0), then stop; only while playing

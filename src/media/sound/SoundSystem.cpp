@@ -1,6 +1,6 @@
 #include "media/sound/SoundSystem.h"
 
-#include "app/GameClock.h"
+#include "util/TickSource.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "media/archive/MemoryEntry.h"
@@ -24,7 +24,7 @@ SoundSources SoundSources::fromArchives(ArchiveSlots& archives, const KeyTable& 
     return sources;
 }
 
-SoundSystem::SoundSystem(GameClock& clock, Decoding decoding, Trace* trace)
+SoundSystem::SoundSystem(TickSource& clock, Decoding decoding, Trace* trace)
     : clock_(clock), decoding_(decoding), trace_(trace) {}
 
 SoundSystem::~SoundSystem() {

@@ -27,7 +27,7 @@ namespace platform {
 class AudioOutput;
 }
 class ArchiveSlots;
-class GameClock;
+class TickSource;
 class KeyTable;
 class LevelMeter;
 class MemoryEntry;
@@ -52,14 +52,14 @@ struct SoundSources {
 class SoundSystem {
   public:
     static constexpr int kPlaces = 10;
-    // One GameClock tick of output at 44.1 kHz: what the headless runner
+    // One game tick of output at 44.1 kHz: what the headless runner
     // pulls per tick.
     static constexpr int kFramesPerTick = 441;
 
     enum class Looping { Once, Repeat };
     enum class Notice { Keep, Silent }; // Stop: whether the scene still hears of the end
 
-    SoundSystem(GameClock& clock, Decoding decoding, Trace* trace = nullptr);
+    SoundSystem(TickSource& clock, Decoding decoding, Trace* trace = nullptr);
     ~SoundSystem();
     SoundSystem(const SoundSystem&) = delete;
     SoundSystem& operator=(const SoundSystem&) = delete;
@@ -164,7 +164,7 @@ class SoundSystem {
     void trace(std::string_view action, int place, std::string_view name) const;
     SoundContext context();
 
-    GameClock& clock_;
+    TickSource& clock_;
     Decoding decoding_;
     Trace* trace_;
     SoundSources sources_;

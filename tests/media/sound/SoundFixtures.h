@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/GameClock.h"
+#include "core/GameClock.h"
 #include "media/archive/PazArchive.h"
 #include "media/sound/SoundSystem.h"
 #include "platform/headless/VirtualTimerDevice.h"

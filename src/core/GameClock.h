@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TimerDevice.h"
+#include "util/TickSource.h"
 
 #include <array>
 #include <atomic>
@@ -42,14 +43,14 @@ enum class Countdown {
 // the milliseconds a periodic timer reports, never from loop passes. The timer
 // thread writes the counters under the lock; the main thread reads them as
 // atomics and takes the lock only to reset or set one.
-class GameClock {
+class GameClock final : public TickSource {
 public:
     static constexpr int stopwatchCount = 16;
     static constexpr int countdownCount = 4;
     static constexpr unsigned defaultUnit = 10;
 
     GameClock() = default;
-    ~GameClock();
+    ~GameClock() override;
     GameClock(const GameClock&) = delete;
     GameClock& operator=(const GameClock&) = delete;
 
@@ -61,7 +62,7 @@ public:
     bool running() const { return running_; }
     unsigned periodMs() const { return period_; }
 
-    std::uint32_t now() const { return now_.load(std::memory_order_relaxed); }
+    std::uint32_t now() const override { return now_.load(std::memory_order_relaxed); }
 
     std::uint32_t stopwatch(Stopwatch s) const { return stopwatches_[index(s)].load(std::memory_order_relaxed); }
     void resetStopwatch(Stopwatch s) { setStopwatch(s, 0); }

@@ -1,4 +1,4 @@
-#include "app/SystemParams.h"
+#include "core/SystemParams.h"
 #include "support/TestPaths.h"
 #include "util/ShiftJis.h"
 

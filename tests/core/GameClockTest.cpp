@@ -1,4 +1,4 @@
-#include "app/GameClock.h"
+#include "core/GameClock.h"
 #include "platform/ThreadTimerDevice.h"
 #include "platform/headless/VirtualTimerDevice.h"
 

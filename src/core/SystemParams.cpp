@@ -1,4 +1,4 @@
-#include "app/SystemParams.h"
+#include "core/SystemParams.h"
 
 #include "util/AtomicFile.h"
 #include "util/Numbers.h"

@@ -1,7 +1,7 @@
-#include "HeadlessRunner.h"
+#include "app/HeadlessRunner.h"
 
-#include "app/Scene.h"
-#include "app/SceneManager.h"
+#include "core/Scene.h"
+#include "core/SceneManager.h"
 #include "media/picture/PngCodec.h"
 #include "media/sound/SoundSystem.h"
 #include "media/surface/Surface.h"

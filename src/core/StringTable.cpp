@@ -1,4 +1,4 @@
-#include "app/StringTable.h"
+#include "core/StringTable.h"
 
 namespace quilla {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Scene.h" // the factory hands out scenes and overlays
+#include "core/Scene.h" // the factory hands out scenes and overlays
 
 #include <filesystem>
 #include <memory>

@@ -1,0 +1,138 @@
+#include "game/GamePlay.h"
+
+#include "media/archive/KeyTable.h"
+#include "media/archive/PazWriter.h"
+#include "media/picture/PngCodec.h"
+#include "platform/headless/InputScript.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quilla::test {
+
+GameFiles& GameFiles::script(std::string name, std::string text) {
+    scripts[std::move(name)] = std::move(text);
+    return *this;
+}
+
+GameFiles& GameFiles::picture(const std::string& archive, std::string name, Surface picture) {
+    pictures[archive].emplace_back(std::move(name), std::move(picture));
+    return *this;
+}
+
+GameFiles& GameFiles::file(const std::string& archive, std::string name, std::string bytes) {
+    files[archive].emplace_back(std::move(name), std::move(bytes));
+    return *this;
+}
+
+Surface solidPicture(int width, int height, std::uint32_t argb, bool alpha) {
+    Surface s;
+    EXPECT_TRUE(s.Create(width, height, alpha ? 32 : 24));
+    s.FillRect({0, 0, width, height}, argb & 0xFFFFFF, static_cast<int>(argb >> 24));
+    return s;
+}
+
+namespace {
+
+void writeArchives(const std::filesystem::path& dir, const GameFiles& files) {
+    auto keys = KeyTable::embedded();
+    ASSERT_TRUE(keys);
+    const auto png = dir / "picture.png";
+    for (const char* base : {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"}) {
+        auto writer = PazWriter::forArchive(*keys, base, 7);
+        ASSERT_TRUE(writer) << base;
+        auto add = [&](const std::string& name, const std::string& bytes) {
+            std::string error;
+            ASSERT_TRUE(writer->add(name, bytes, PackMethod::Auto, &error)) << name << ": " << error;
+        };
+        if (std::string(base) == "scr")
+            for (const auto& [name, text] : files.scripts)
+                add(name, text);
+        if (auto it = files.pictures.find(base); it != files.pictures.end())
+            for (const auto& [name, picture] : it->second) {
+                ASSERT_TRUE(SaveAsPng(picture, png)) << name;
+                add(name, readFile(png));
+            }
+        if (auto it = files.files.find(base); it != files.files.end())
+            for (const auto& [name, bytes] : it->second)
+                add(name, bytes);
+        if (writer->EntryCount() == 0) add("placeholder.txt", "x");
+        ASSERT_TRUE(writer->writeTo(dir / (std::string(base) + ".paz"))) << base;
+    }
+    std::filesystem::remove(png);
+}
+
+} // namespace
+
+GamePlay::GamePlay(const GameFiles& files, const std::string& start, const std::string& input) {
+    writeArchives(dir_.path(), files);
+    trace_.captureToString(&traced_);
+    ProgramOptions options;
+    options.gameDirectory = dir_.path();
+    if (!start.empty()) {
+        const auto hash = start.rfind('#');
+        options.startScript = start.substr(0, hash);
+        if (hash != std::string::npos) options.startLabel = start.substr(hash + 1);
+    }
+    std::vector<std::string> errors;
+    auto actions = platform::parseInputScript(input, errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    program_ = std::make_unique<Program>(platform_, timer_, trace_, options);
+    runner_ = std::make_unique<HeadlessRunner>(platform_, timer_, std::move(actions), 0);
+    if (!program_->start()) {
+        ADD_FAILURE() << "the program did not start:\n" << traced_;
+        ended_ = true;
+    }
+}
+
+GamePlay::~GamePlay() {
+    program_->shutdown();
+}
+
+std::uint32_t GamePlay::now() {
+    return program_->clock().now();
+}
+
+void GamePlay::runUntil(std::uint32_t tick) {
+    while (!ended_ && now() < tick) {
+        if (!runner_->beforePass(*program_) || !program_->pass()) ended_ = true;
+    }
+}
+
+long GamePlay::runUntilTraced(const std::string& what, std::uint32_t limit) {
+    const std::uint32_t end = now() + limit;
+    while (!ended_ && now() < end && traced_.find(what) == std::string::npos)
+        runUntil(now() + 1);
+    return tickOf(what);
+}
+
+std::vector<std::string> GamePlay::lines(const std::string& what) const {
+    std::vector<std::string> out;
+    std::istringstream in(traced_);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(what) == std::string::npos) continue;
+        const auto tab = line.find('\t');
+        out.push_back(tab == std::string::npos ? line : line.substr(tab + 1));
+    }
+    return out;
+}
+
+long GamePlay::tickOf(const std::string& what, int nth) const {
+    std::istringstream in(traced_);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.find(what) == std::string::npos) continue;
+        if (nth-- == 0) return std::stol(line.substr(0, line.find('\t')));
+    }
+    return -1;
+}
+
+std::uint32_t GamePlay::pixel(int x, int y) {
+    Surface* screen = program_->screen();
+    if (!screen) return 0;
+    return screen->GetPixelRaw(x, y) & 0xFFFFFF;
+}
+
+} // namespace quilla::test

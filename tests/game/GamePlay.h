@@ -1,0 +1,79 @@
+#pragma once
+
+// Plays a small game made in the test through the program's own assembly:
+// the Program on the headless platform, driven by the same HeadlessRunner as
+// quilla-run, so that what passes here is what players and authors run.
+
+#include "app/HeadlessRunner.h"
+#include "app/Program.h"
+#include "media/surface/Surface.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/VirtualTimerDevice.h"
+#include "support/TestPaths.h"
+#include "util/Trace.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace quilla::test {
+
+// The contents of a game's archives, by archive base name ("scr", "bg", "st",
+// "sys", "bgm", "voice", "se", "mov"). Scripts are Shift-JIS (ASCII in most
+// tests); pictures are written as PNG.
+struct GameFiles {
+    std::map<std::string, std::string> scripts;
+    std::map<std::string, std::vector<std::pair<std::string, Surface>>> pictures;
+    std::map<std::string, std::vector<std::pair<std::string, std::string>>> files;
+
+    GameFiles& script(std::string name, std::string text);
+    GameFiles& picture(const std::string& archive, std::string name, Surface picture);
+    GameFiles& file(const std::string& archive, std::string name, std::string bytes);
+};
+
+// A picture of one colour (ARGB); 24-bit unless `alpha` asks for 32.
+Surface solidPicture(int width, int height, std::uint32_t argb, bool alpha = false);
+
+class GamePlay {
+  public:
+    // Writes the archives and starts the program on `start` ("NAME[#LABEL]";
+    // empty: the title menu, as a player starts). `input` is a runner script
+    // ("TICK verb args" lines).
+    GamePlay(const GameFiles& files, const std::string& start = "start.sc",
+             const std::string& input = "");
+    ~GamePlay();
+
+    // Runs passes until the clock reaches `tick` or the program ends.
+    void runUntil(std::uint32_t tick);
+    // Runs until `what` appears in the trace (at most `limit` ticks); the
+    // tick of its line, or -1.
+    long runUntilTraced(const std::string& what, std::uint32_t limit = 5000);
+    bool ended() const { return ended_; }
+    std::uint32_t now();
+
+    // The trace so far, and its lines without the tick that contain `what`.
+    const std::string& trace() const { return traced_; }
+    std::vector<std::string> lines(const std::string& what) const;
+    // The tick of the `nth` (0-based) line containing `what`; -1 when absent.
+    long tickOf(const std::string& what, int nth = 0) const;
+    // The composed screen's pixel (XRGB).
+    std::uint32_t pixel(int x, int y);
+
+    Program& program() { return *program_; }
+    const std::filesystem::path& gameDir() const { return dir_.path(); }
+
+  private:
+    TempDir dir_;
+    std::string traced_;
+    Trace trace_;
+    platform::HeadlessPlatform platform_;
+    platform::VirtualTimerDevice timer_;
+    std::unique_ptr<Program> program_;
+    std::unique_ptr<HeadlessRunner> runner_;
+    bool ended_ = false;
+};
+
+} // namespace quilla::test
