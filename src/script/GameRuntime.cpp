@@ -100,14 +100,15 @@ bool GameRuntime::loadAndInstall(std::string_view file, std::string_view label, 
 bool GameRuntime::ResumeSaved(std::string_view file, int pointer, int id) {
     if (!pool_ || pool_->scriptName() != file)
         if (!loadAndInstall(file, "", Install::Chain)) return false;
+    // The command at the pointer when it carries the saved id; a save made
+    // before any message (id -1: a choice's automatic save, say) resumes at
+    // the command it was made at, which carries no id either.
     int index = 0;
-    if (id >= 0) {
-        const Command* atPointer = pool_->Get(pointer);
-        if (atPointer && atPointer->MessageNumber() == id)
-            index = pointer;
-        else if (const int found = pool_->IndexOfMessage(id); found >= 0)
-            index = found;
-    }
+    const Command* atPointer = pointer >= 0 ? pool_->Get(pointer) : nullptr;
+    if (atPointer && atPointer->MessageNumber() == id)
+        index = pointer;
+    else if (const int found = id >= 0 ? pool_->IndexOfMessage(id) : -1; found >= 0)
+        index = found;
     currentIndex_ = index;
     currentCommand_ = nullptr;
     currentMessage_ = -1;

@@ -240,8 +240,11 @@ void Stage::rebuildStage(StageShow show) {
     traceStage(c);
 
     const bool transitions = engine_.settings ? engine_.settings->screenEffect() : false;
+    // Only a stage built while skipping makes the next transition finish at
+    // once; a loaded game's stage shows at once but the next change is
+    // shown through its transition as usual.
     const bool afterImmediate = lastRebuildImmediate_;
-    lastRebuildImmediate_ = atOnce;
+    lastRebuildImmediate_ = immediate;
     if (!atOnce && transitions && startTransition(afterImmediate)) return;
     showBuiltStage();
 }

@@ -26,10 +26,12 @@ GameFiles& GameFiles::file(const std::string& archive, std::string name, std::st
     return *this;
 }
 
-Surface solidPicture(int width, int height, std::uint32_t argb, bool alpha) {
+Surface solidPicture(int width, int height, std::uint32_t argb) {
     Surface s;
-    EXPECT_TRUE(s.Create(width, height, alpha ? 32 : 24));
-    s.FillRect({0, 0, width, height}, argb & 0xFFFFFF, static_cast<int>(argb >> 24));
+    EXPECT_TRUE(s.Create(width, height, 32));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            s.row32(y)[x] = argb;
     return s;
 }
 
@@ -100,11 +102,11 @@ void GamePlay::runUntil(std::uint32_t tick) {
     }
 }
 
-long GamePlay::runUntilTraced(const std::string& what, std::uint32_t limit) {
+long GamePlay::runUntilTraced(const std::string& what, std::uint32_t limit, int count) {
     const std::uint32_t end = now() + limit;
-    while (!ended_ && now() < end && traced_.find(what) == std::string::npos)
+    while (!ended_ && now() < end && tickOf(what, count - 1) < 0)
         runUntil(now() + 1);
-    return tickOf(what);
+    return tickOf(what, count - 1);
 }
 
 std::vector<std::string> GamePlay::lines(const std::string& what) const {

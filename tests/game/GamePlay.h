@@ -34,8 +34,8 @@ struct GameFiles {
     GameFiles& file(const std::string& archive, std::string name, std::string bytes);
 };
 
-// A picture of one colour (ARGB); 24-bit unless `alpha` asks for 32.
-Surface solidPicture(int width, int height, std::uint32_t argb, bool alpha = false);
+// A 32-bit picture of one colour (ARGB).
+Surface solidPicture(int width, int height, std::uint32_t argb);
 
 class GamePlay {
   public:
@@ -48,9 +48,9 @@ class GamePlay {
 
     // Runs passes until the clock reaches `tick` or the program ends.
     void runUntil(std::uint32_t tick);
-    // Runs until `what` appears in the trace (at most `limit` ticks); the
-    // tick of its line, or -1.
-    long runUntilTraced(const std::string& what, std::uint32_t limit = 5000);
+    // Runs until `what` appears in the trace `count` times (at most `limit`
+    // ticks more); the tick of that line, or -1.
+    long runUntilTraced(const std::string& what, std::uint32_t limit = 5000, int count = 1);
     bool ended() const { return ended_; }
     std::uint32_t now();
 

@@ -173,7 +173,7 @@ TEST(Camera, NewStageStopsTheScrollWhereTheStageIsBuilt) {
 }
 
 TEST(Camera, PanoramaWrapsAroundAndStopsWhereItIs) {
-    CameraGame g(kStage + ".wscroll 800 10\n.wait 1000\n");
+    CameraGame g(kStage + ".wscroll 800 10\n.wait 3000\n");
     const std::uint32_t start = g.until("\t.wscroll");
     while (g.f.clock.now() < start + 1200)
         g.pass();

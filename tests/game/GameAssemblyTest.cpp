@@ -1,0 +1,204 @@
+// Small games played through the program's own assembly (the Program on the
+// headless platform, driven as quilla-run drives it): the waits, clicks and
+// commands where the stage, the text, the sound and the saves meet.
+#include "game/GamePlay.h"
+
+#include "core/Scene.h"
+#include "core/SceneManager.h"
+#include "save/SaveFile.h"
+#include "script/GameRuntime.h"
+#include "script/GameScene.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace quilla;
+using test::GameFiles;
+using test::GamePlay;
+
+namespace {
+
+// Every pixel of the big background names its own place.
+std::uint32_t placeColour(int x, int y) {
+    return (static_cast<std::uint32_t>(y) << 12) | static_cast<std::uint32_t>(x);
+}
+
+Surface placePicture(int width, int height) {
+    Surface s;
+    EXPECT_TRUE(s.Create(width, height, 32));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            s.row32(y)[x] = 0xFF000000u | placeColour(x, y);
+    return s;
+}
+
+constexpr std::uint32_t kCut = 0x2040A0;
+constexpr std::uint32_t kDark = 0x202020;
+constexpr std::uint32_t kLight = 0xE0E0E0;
+
+// A game whose start script is `script`, with a 1600x1200 background whose
+// pixels name their place, a cut-in picture and two plain backgrounds.
+GameFiles stageGame(const std::string& script) {
+    GameFiles files;
+    files.script("start.sc", script)
+        .picture("bg", "big.png", placePicture(1600, 1200))
+        .picture("bg", "cut.png", test::solidPicture(800, 600, 0xFF000000u | kCut))
+        .picture("bg", "dark.png", test::solidPicture(800, 600, 0xFF000000u | kDark))
+        .picture("bg", "light.png", test::solidPicture(800, 600, 0xFF000000u | kLight));
+    return files;
+}
+
+GameScene* gameScene(GamePlay& play) {
+    return dynamic_cast<GameScene*>(play.program().scenes().current());
+}
+
+const std::string kBig = ".stage * big.png 0 0\n";
+
+// --- waits that hold the script -------------------------------------------------
+
+TEST(GameAssembly, CameraAndRotationWaitsHoldTheScriptUntilTheyEnd) {
+    struct Case {
+        const char* name;
+        std::string script;
+        const char* from; // the command the wait is measured from
+        std::string input;
+        long atLeast, atMost; // ticks from `from` to the ".debug" after the wait
+        int x, y;             // a screen point and the background place it shows then
+        int placeX, placeY;
+    };
+    const std::string rotate = kBig + ".rotateBG start 400 300 400 300 0 90 1 300\n";
+    const Case cases[] = {
+        {"a 300-tick scroll then .endScroll 0", kBig + ".vscroll 300 10\n.endScroll 0\n",
+         "\t.vscroll", "", 295, 306, 0, 0, 0, 300},
+        {"a 300-tick rotation then its wait", rotate + ".rotateBG wait\n", "\t.rotateBG", "",
+         295, 306, 410, 300, 400, 310},
+        {"a click ends the rotation on its end angle", rotate + ".rotateBG wait\n",
+         "\t.rotateBG", "150 click 400 300\n", 88, 96, 410, 300, 400, 310},
+        {"a scroll at speed 0 ends at once on its target", kBig + ".vscroll 300 0\n.endScroll 0\n",
+         "\t.vscroll", "", 0, 3, 0, 0, 0, 300},
+        {"a scroll whose start is beyond its target ends at once",
+         ".stage * big.png 0 400\n.vscroll 300 10\n.endScroll 0\n", "\t.vscroll", "", 0, 3, 0, 0,
+         0, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GamePlay play(stageGame(c.script + ".debug after\n.wait 3000\n"), "start.sc", c.input);
+        ASSERT_GE(play.runUntilTraced("\t.debug", 2000), 0) << play.trace();
+        const long waited = play.tickOf("\t.debug") - play.tickOf(c.from);
+        EXPECT_GE(waited, c.atLeast);
+        EXPECT_LE(waited, c.atMost);
+        play.runUntil(play.now() + 3);
+        EXPECT_EQ(play.pixel(c.x, c.y), placeColour(c.placeX, c.placeY));
+    }
+}
+
+TEST(GameAssembly, StartingOrChainingAScriptClearsTheCutins) {
+    GamePlay play(stageGame(kBig + ".cutin load cut.png\n.cutin present cut.png\n.wait 10\n"
+                                   ".debug\n.wait 10\n.chain next.sc\n")
+                      .script("next.sc", ".wait 1000\n"));
+    ASSERT_GE(play.runUntilTraced("\t.debug"), 0) << play.trace();
+    play.runUntil(play.now() + 2);
+    // The opaque cut-in covers the stage (blending may round by one).
+    for (int shift : {0, 8, 16})
+        EXPECT_NEAR(static_cast<int>((play.pixel(400, 300) >> shift) & 0xFF),
+                    static_cast<int>((kCut >> shift) & 0xFF), 1);
+    ASSERT_GE(play.runUntilTraced("\tchain\tnext.sc"), 0) << play.trace();
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(play.pixel(400, 300), placeColour(400, 300));
+}
+
+// --- the menus' commands ----------------------------------------------------------
+
+const std::string kTransitionBegun = "\tstage\ttransition\t";
+const std::string kTransitionEnded = "\tstage\ttransition-end";
+
+TEST(GameAssembly, ACommandFromTheMenusFinishesATransitionOrAScrollFirst) {
+    // Alt+H hides the message panel: a command given by name.
+    {
+        GamePlay play(stageGame(".stage * dark.png 0 0\n.wait 2\n.stage * light.png 0 0\n"
+                                ".wait 3000\n"),
+                      "start.sc", "100 key Alt+H\n");
+        play.runUntil(110);
+        const long key = play.tickOf("\tcommand\t32784");
+        ASSERT_GE(key, 0) << play.trace();
+        ASSERT_GE(play.tickOf(kTransitionBegun, 1), 0) << play.trace();
+        ASSERT_LT(play.tickOf(kTransitionBegun, 1), key) << "the transition had not begun";
+        const long ended = play.tickOf(kTransitionEnded, 1);
+        ASSERT_GE(ended, 0) << play.trace();
+        EXPECT_LE(ended, key + 1);
+        EXPECT_EQ(play.pixel(400, 300), kLight);
+    }
+    {
+        GamePlay play(stageGame(kBig + ".hscroll 500 1\n.wait 3000\n"), "start.sc",
+                      "100 key Alt+H\n");
+        play.runUntil(104);
+        EXPECT_EQ(play.pixel(0, 0), placeColour(500, 0));
+    }
+}
+
+TEST(GameAssembly, AutoSkipAndHideAreRefusedWhileAnOverlayIsOpen) {
+    GamePlay play(stageGame(kBig + ".wait 3000\n"), "start.sc",
+                  "50 key Alt+S\n60 key Alt+A\n70 key Alt+K\n");
+    play.runUntil(80);
+    ASSERT_GE(play.tickOf("\toverlay\topen"), 0) << play.trace();
+    ASSERT_LT(play.tickOf("\toverlay\tclosed"), 0) << "the save screen closed by itself";
+    ASSERT_GE(play.tickOf("\tcommand\t32783"), 0);
+    GameScene* scene = gameScene(play);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->runtime()->playMode(), PlayMode::Normal);
+}
+
+TEST(GameAssembly, TheConfigCommandDoesNothingWithoutAConfigurationScreen) {
+    GamePlay play(stageGame(kBig + ".wait 3000\n"), "start.sc", "50 key Alt+A\n60 key Alt+C\n");
+    play.runUntil(70);
+    ASSERT_GE(play.tickOf("\tcommand\t32781"), 0) << play.trace();
+    EXPECT_LT(play.tickOf("\toverlay\topen"), 0);
+    // Auto play, started before, is still on: nothing at all happened.
+    EXPECT_EQ(gameScene(play)->runtime()->playMode(), PlayMode::Auto);
+}
+
+// --- saves ------------------------------------------------------------------------
+
+TEST(GameAssembly, TheFirstStageAfterALoadRunsItsTransition) {
+    GamePlay play(stageGame(".stage * dark.png 0 0\n.wait 200\n.debug\n"
+                            ".stage * light.png 0 0\n.wait 3000\n"),
+                  "start.sc", "100 key Alt+Q\n");
+    ASSERT_GE(play.runUntilTraced("\tsave\t"), 0) << play.trace();
+    play.runUntil(play.now() + 300);
+    const auto file = saveFilePath(play.program().engine().saveDirectory, 1);
+    ASSERT_TRUE(std::filesystem::exists(file)) << play.trace();
+    const int before = static_cast<int>(play.lines(kTransitionBegun).size());
+    ASSERT_TRUE(gameScene(play)->loadFromFile(file.string()));
+    // The load itself shows the saved stage at once...
+    play.runUntil(play.now() + 1);
+    EXPECT_EQ(play.pixel(400, 300), kDark);
+    EXPECT_EQ(static_cast<int>(play.lines(kTransitionBegun).size()), before);
+    // ...and the next stage change goes through its transition.
+    const long begun = play.runUntilTraced("\tcmd\t3\t.stage", 400, 2);
+    ASSERT_GE(begun, 0) << play.trace();
+    EXPECT_EQ(play.tickOf(kTransitionBegun, before), begun) << play.trace();
+    play.runUntil(static_cast<std::uint32_t>(begun) + 20);
+    const std::uint32_t mid = play.pixel(400, 300) & 0xFF;
+    EXPECT_GT(mid, kDark & 0xFF);
+    EXPECT_LT(mid, kLight & 0xFF);
+}
+
+TEST(GameAssembly, AChoiceAutoSaveWithNoEarlierMessageResumesAtTheChoice) {
+    GameFiles files = stageGame(".debug\n.wait 5\n.select one:L1 two:L2\n.wait 3000\n"
+                                "*L1\n.wait 3000\n*L2\n.wait 3000\n");
+    for (const char* name : {"SelectBlur.png", "SelectFocus.png", "SelectActive.png"})
+        files.picture("sys", name, test::solidPicture(400, 40, 0xFF303030u));
+    GamePlay play(files);
+    ASSERT_GE(play.runUntilTraced("\tsave\t"), 0) << play.trace();
+    const auto file = saveFilePath(play.program().engine().saveDirectory, 0);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    ASSERT_EQ(play.lines("\t.debug").size(), 1u);
+    ASSERT_TRUE(gameScene(play)->loadFromFile(file.string()));
+    play.runUntil(play.now() + 20);
+    // The script resumed at the choice, not at its top.
+    EXPECT_EQ(play.lines("\t.debug").size(), 1u) << play.trace();
+    EXPECT_EQ(gameScene(play)->runtime()->state(), RunState::ChoiceWait);
+}
+
+} // namespace
