@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -213,6 +214,61 @@ TEST(ScreenEffect, Snow2NegativeSpeedDrawsWithoutTrails) {
         else
             EXPECT_GT(most, 16);
         EXPECT_GT(most, 0);
+    }
+}
+
+TEST(ScreenEffect, FlakesAreBornOnTheScreenWhicheverWayTheyMove) {
+    // Every snow effect starts its flakes with x in 0..899 and y in 0..659
+    // (16.16 fixed point), the margins drawn around the screen.
+    struct Case {
+        const char* name;
+        int count, speed;
+    };
+    for (const Case c : {Case{"Snow", -1, -1}, Case{"SnowH", -1, -1}, Case{"Sakura", -1, -1},
+                         Case{"Snow2", 200, 5}, Case{"Snow2H", 200, 5}, Case{"Snow2HR", 200, 5}}) {
+        SCOPED_TRACE(c.name);
+        EffectFixture f;
+        f.stage->setEffect(c.name, "flake", c.count, c.speed, -1);
+        const std::vector<Flake>* flakes = nullptr;
+        if (auto* snow = dynamic_cast<SnowEffect*>(f.stage->effect())) flakes = &snow->flakes();
+        if (auto* snow = dynamic_cast<Snow2Effect*>(f.stage->effect())) flakes = &snow->flakes();
+        ASSERT_NE(flakes, nullptr);
+        std::int64_t least = 0, mostX = 0, mostY = 0;
+        for (const Flake& flake : *flakes) {
+            least = std::min({least, flake.x, flake.y});
+            mostX = std::max(mostX, flake.x >> 16);
+            mostY = std::max(mostY, flake.y >> 16);
+        }
+        EXPECT_EQ(least, 0);
+        EXPECT_LT(mostY, 660);
+        EXPECT_LT(mostX, 900);
+        EXPECT_GE(mostX, 660); // the right of the screen is not left empty
+    }
+
+    // Flakes fast enough to cross the screen in one tick are all reborn at
+    // the edge they come from, spread along it like new ones.
+    for (const char* name : {"Snow2", "Snow2H", "Snow2HR"}) {
+        SCOPED_TRACE(name);
+        EffectFixture f;
+        f.stage->setEffect(name, "flake", 200, 240000, -1);
+        auto* snow = dynamic_cast<Snow2Effect*>(f.stage->effect());
+        ASSERT_NE(snow, nullptr);
+        f.pass(1);
+        ASSERT_EQ(snow->alive(), 200);
+        const bool blowing = std::string_view(name) != "Snow2";
+        std::int64_t alongLeast = 0, alongMost = -30, acrossLeast = 900, acrossMost = 0;
+        for (const Flake& flake : snow->flakes()) {
+            const std::int64_t along = (blowing ? flake.x : flake.y) >> 16;
+            const std::int64_t across = (blowing ? flake.y : flake.x) >> 16;
+            alongLeast = std::min(alongLeast, along);
+            alongMost = std::max(alongMost, along);
+            acrossLeast = std::min(acrossLeast, across);
+            acrossMost = std::max(acrossMost, across);
+        }
+        EXPECT_GT(alongLeast, -30);
+        EXPECT_LE(alongMost, 0);
+        EXPECT_GE(acrossLeast, 0);
+        EXPECT_LT(acrossMost, blowing ? 660 : 900);
     }
 }
 
