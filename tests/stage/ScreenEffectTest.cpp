@@ -416,6 +416,37 @@ TEST(ScreenEffect, WScrollWrapsAroundThePicture) {
     EXPECT_EQ(f.layerSurface()->GetPixelRaw(400, 300), 0xFFFF0000u);
 }
 
+TEST(ScreenEffect, WScrollSpeedSignSetsTheDirection) {
+    struct Case {
+        const char* file;
+        int speed, later, column; // `later`: ticks to a second update
+    };
+    // Speed 30 wraps every 333 ticks (1000 x 10 / 30): after 334 ticks the
+    // window is 3 columns on, not 1002.
+    for (const Case c : {Case{"wide:900", 10, 0, 901}, Case{"wide:900", -10, 0, 899},
+                         Case{"wide", -10, 0, 999}, Case{"wide:900", 30, 333, 903},
+                         Case{"wide:900", -30, 333, 897}, Case{"wide:900", 0, 49, 900}}) {
+        SCOPED_TRACE(testing::Message() << c.file << " speed " << c.speed);
+        EffectFixture f;
+        Surface wide;
+        ASSERT_TRUE(wide.Create(1000, 600, 32));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1000; ++x)
+                wide.row32(y)[x] = 0xFF000000u | static_cast<unsigned>(x);
+        f.source.addPicture(PictureKind::Background, "wide", std::move(wide));
+        f.stage->setEffect("WScroll", c.file, 100, c.speed, -1);
+        f.pass(1); // the first update counts one tick
+        if (c.later) f.pass(c.later);
+        auto* effect = dynamic_cast<WScrollEffect*>(f.stage->effect());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->windowX(), c.column);
+        const Surface& s = *f.layerSurface();
+        EXPECT_EQ(s.GetPixelRaw(0, 0), 0xFF000000u | static_cast<unsigned>(c.column));
+        EXPECT_EQ(s.GetPixelRaw(999 - c.column, 5), 0xFF000000u | 999u);
+        EXPECT_EQ(s.GetPixelRaw(1000 - c.column, 5), 0xFF000000u);
+    }
+}
+
 TEST(ScreenEffect, RestoreStartsTheSavedEffect) {
     EffectFixture f;
     SaveStateRecord saved;
@@ -588,6 +619,27 @@ TEST(ScreenEffect, WScroll3SwaysBothForegroundsAndStopsForAStageChange) {
     f.pass(1); // 300 units
     EXPECT_EQ(f.stage->fgX(), 200);
     EXPECT_EQ(f.effect()->firstStandPosition(), 100);
+}
+
+TEST(ScreenEffect, WScroll2NegativeSpeedScrollsTheOtherWay) {
+    for (const char* name : {"WScroll2", "WScroll3"}) {
+        SCOPED_TRACE(name);
+        SwayFixture f;
+        f.build("front");
+        const bool three = std::string_view(name) == "WScroll3";
+        // -500 units a tick: the background back 100 columns a tick from
+        // 200, the stand back 500 from its middle column 200.
+        f.stage->setEffect(name, "", 400, three ? 800 : -5000, three ? -5000 : -1);
+        ASSERT_NE(f.effect(), nullptr);
+        f.pass(1);
+        EXPECT_EQ(f.effect()->backgroundColumn(), 100);
+        EXPECT_EQ(f.effect()->firstStandPosition(), 100); // -300 wraps at 400
+        f.pass(2);                                        // -1500 units
+        EXPECT_EQ(f.effect()->backgroundColumn(), 900);
+        EXPECT_EQ(f.effect()->firstStandPosition(), 300);
+        EXPECT_EQ(f.layerSurface()->GetPixelRaw(0, 0), codeAt(900, 0));
+        EXPECT_EQ(f.layerSurface()->GetPixelRaw(100, 0), codeAt(0, 0));
+    }
 }
 
 TEST(ScreenEffect, WScroll2FallbackPictures) {
