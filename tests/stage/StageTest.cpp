@@ -316,3 +316,31 @@ TEST(Stage, FilteredBackgroundIsReusedUntilItsInputsChange) {
     EXPECT_NE(stage.current()->bgPicture(), filtered);
     EXPECT_EQ(f.at(0, 0), 0xFF1A1A1Au);
 }
+
+TEST(Stage, ScrollsThatCannotMoveTowardsTheirTargetEndThereAtOnce) {
+    struct Case {
+        CameraMode mode;
+        int from, to, speed;
+    };
+    const Case cases[] = {
+        {CameraMode::VerticalScroll, 300, 0, 0},      {CameraMode::VerticalScroll, 0, 300, 0},
+        {CameraMode::HorizontalScroll, 400, 100, 0},  {CameraMode::VerticalScroll, 0, 300, -10},
+        {CameraMode::HorizontalScroll, 400, 100, 10}, {CameraMode::HorizontalScroll, 50, 50, 10},
+    };
+    for (const Case& c : cases) {
+        const bool vertical = c.mode == CameraMode::VerticalScroll;
+        SCOPED_TRACE(testing::Message() << (vertical ? "vscroll " : "hscroll ") << c.from << " to "
+                                        << c.to << " speed " << c.speed);
+        StageFixture f;
+        f.source.addPicture(PictureKind::Background, "big", solid(1600, 1200, kRoom));
+        Stage& stage = f.make();
+        stage.setStage("", 0, 0, "big", vertical ? 0 : c.from, vertical ? c.from : 0, {});
+        stage.camera().startScroll(c.mode, c.to, c.to, c.speed);
+        ASSERT_TRUE(stage.camera().running());
+        f.timer.fire();
+        stage.updateCamera();
+        EXPECT_FALSE(stage.camera().running());
+        EXPECT_EQ(vertical ? stage.bgY() : stage.bgX(), c.to);
+        EXPECT_EQ(vertical ? stage.bgX() : stage.bgY(), 0);
+    }
+}
