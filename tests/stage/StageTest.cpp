@@ -344,3 +344,34 @@ TEST(Stage, ScrollsThatCannotMoveTowardsTheirTargetEndThereAtOnce) {
         EXPECT_EQ(vertical ? stage.bgX() : stage.bgY(), 0);
     }
 }
+
+namespace {
+
+// A foreground picture with an eye part at (500, 300), and a clear one.
+void addAnimatedForeground(StageFixture& f) {
+    f.source.addPicture(PictureKind::Background, "clear.png", solid(800, 600, 0));
+    f.source.addPicture(PictureKind::Background, "anim.png", solid(1000, 700, 0));
+    f.source.addFile(
+        PictureKind::Background, "anim.ani",
+        test::AniWriter().frame("eyes " + test::kEyeOpen, 4, 4, 500, 300, kGreen).bytes());
+}
+
+} // namespace
+
+TEST(Stage, ForegroundAnimationsFollowTheirPartsWindow) {
+    // The animated picture as the first part, then as the second.
+    for (const int part : {0, 1}) {
+        SCOPED_TRACE(part);
+        StageFixture f;
+        addAnimatedForeground(f);
+        Stage& stage = f.make();
+        stage.setStage(part == 0 ? "anim.png" : "clear.png+anim.png", 0, 0, "room", 0, 0, {});
+        ASSERT_EQ(f.at(501, 301), over(kRoom, kGreen));
+        stage.moveForegroundPart(part, 100, 50);
+        EXPECT_EQ(f.at(401, 251), over(kRoom, kGreen));
+        EXPECT_EQ(f.at(501, 301), kRoom);
+        // The window stops at the picture's edge, and so does the eye.
+        stage.moveForegroundPart(part, 900, 900);
+        EXPECT_EQ(f.at(301, 201), over(kRoom, kGreen));
+    }
+}
