@@ -31,6 +31,7 @@ namespace {
 struct RecordingHost : StageHost {
     bool skip = false;
     bool keepFg = false;
+    bool waitForTransitions = false;
     std::optional<int> firstStand;
     VoiceLevel voice;
     std::string speakerText;
@@ -48,6 +49,7 @@ struct RecordingHost : StageHost {
     bool effectKeepsForegroundPosition() const override { return keepFg; }
     std::optional<int> effectFirstStandPosition() const override { return firstStand; }
     void endCamera() override { calls.push_back("camera"); }
+    bool beginTransitionWait() override { return waitForTransitions; }
     VoiceLevel voiceLevel() const override { return voice; }
     std::string_view speaker() const override { return speakerText; }
 };
@@ -373,5 +375,27 @@ TEST(Stage, ForegroundAnimationsFollowTheirPartsWindow) {
         // The window stops at the picture's edge, and so does the eye.
         stage.moveForegroundPart(part, 900, 900);
         EXPECT_EQ(f.at(301, 201), over(kRoom, kGreen));
+    }
+}
+
+TEST(Stage, OldPictureOfATransitionLeavesOutTheNewForegroundsAnimations) {
+    for (const char* fg : {"anim.png", "clear.png+anim.png"}) {
+        SCOPED_TRACE(fg);
+        StageFixture f;
+        addAnimatedForeground(f);
+        f.host.waitForTransitions = true;
+        Stage& stage = f.make();
+        stage.setStage("", 0, 0, "room", 0, 0, {});
+        (void)stage.transitionPass(true);
+        stage.setStage(fg, 0, 0, "room", 0, 0, {});
+        ASSERT_TRUE(stage.transitionRunning());
+        const StageTransition& transition = stage.transition();
+        EXPECT_EQ(transition.oldCapture().GetPixelRaw(501, 301), kRoom);
+        EXPECT_EQ(transition.newCapture().GetPixelRaw(501, 301), over(kRoom, kGreen));
+        // Captured again where the screen changed during the transition.
+        f.layers.Invalidate();
+        EXPECT_TRUE(stage.transitionPass(false));
+        EXPECT_EQ(transition.oldCapture().GetPixelRaw(501, 301), kRoom);
+        EXPECT_EQ(transition.newCapture().GetPixelRaw(501, 301), over(kRoom, kGreen));
     }
 }
