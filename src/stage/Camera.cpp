@@ -263,9 +263,11 @@ void Camera::advanceScroll() {
         const bool vertical = mode_ == CameraMode::VerticalScroll;
         const int start = vertical ? startY_ : startX_;
         const int target = vertical ? targetY_ : targetX_;
-        // The sign of the speed sets the direction, whatever the target.
+        // The sign of the speed sets the direction, whatever the target. A
+        // scroll that does not move, or moves away from its target, ends
+        // there at once.
         const std::int64_t value = start + t * speed_ / 10;
-        if (speed_ > 0 ? value >= target : value <= target) {
+        if (speed_ == 0 || (speed_ > 0 ? value >= target : value <= target)) {
             endScrollAtTarget();
             return;
         }

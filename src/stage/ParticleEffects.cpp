@@ -119,11 +119,16 @@ std::string_view SnowEffect::name() const {
 }
 
 void SnowEffect::birth(Flake& f, bool atEdge) {
+    // Falling flakes start anywhere in x 0..899 and y 0..659, reborn at the
+    // top; blowing ones in the same area, reborn at the left edge.
     const bool blowing = kind_ == Kind::SnowH;
-    const std::int64_t across = static_cast<std::int64_t>(rand() % 900) << 16;
-    const std::int64_t along = atEdge ? 0 : static_cast<std::int64_t>(rand() % 660) << 16;
-    f.x = blowing ? along : across;
-    f.y = blowing ? across : along;
+    if (blowing) {
+        f.y = static_cast<std::int64_t>(rand() % 660) << 16;
+        f.x = atEdge ? 0 : static_cast<std::int64_t>(rand() % 900) << 16;
+    } else {
+        f.x = static_cast<std::int64_t>(rand() % 900) << 16;
+        f.y = atEdge ? 0 : static_cast<std::int64_t>(rand() % 660) << 16;
+    }
     f.speed = 2 * rand() + 0x4000;
     f.drift = rand() % 8192;
     if (rand() > 0x3FFF) f.drift = -f.drift;
@@ -216,11 +221,19 @@ bool Snow2Effect::setTargetCount(int count) {
 
 void Snow2Effect::birth(Flake& f, bool atEdge, int alpha) {
     const int base = speed_ * 256;
-    const std::int64_t across = static_cast<std::int64_t>(rand() % 900) << 16;
-    const std::int64_t along = atEdge ? -(static_cast<std::int64_t>(rand() % 30) << 16)
-                                      : static_cast<std::int64_t>(rand() % 660) << 16;
-    f.x = blowing() ? along : across;
-    f.y = blowing() ? across : along;
+    // Flakes start anywhere in x 0..899 and y 0..659; reborn ones come in
+    // from just above the top (falling) or left of the left edge (blowing).
+    const auto along = [&](int range) {
+        return atEdge ? -(static_cast<std::int64_t>(rand() % 30) << 16)
+                      : static_cast<std::int64_t>(rand() % range) << 16;
+    };
+    if (blowing()) {
+        f.y = static_cast<std::int64_t>(rand() % 660) << 16;
+        f.x = along(900);
+    } else {
+        f.x = static_cast<std::int64_t>(rand() % 900) << 16;
+        f.y = along(660);
+    }
     f.speed = base + rand() % 65536;
     f.drift = base > 0 ? rand() % base : 0;
     if (rand() > 0x3FFF) f.drift = -f.drift;

@@ -80,6 +80,7 @@ class Snow2Effect final : public ParticleEffect {
     int targetCount() const { return target_; }
     int alive() const { return static_cast<int>(flakes_.size()); }
     bool trails() const { return trails_; }
+    const std::vector<Flake>& flakes() const { return flakes_; }
 
   private:
     void birth(Flake& flake, bool atEdge, int alpha);

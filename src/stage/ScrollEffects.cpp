@@ -6,6 +6,7 @@
 #include "stage/StandName.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <numbers>
 
 namespace {
@@ -104,17 +105,20 @@ void WScrollEffect::update(std::uint32_t tick) {
     total_ += elapsed;
     const int speed = parameters_.speed;
     const int period = parameters_.count;
-    // A speed of 0 or less stands still; a period of 0 or less does not bob.
+    // A speed of 0 stands still, a negative one scrolls the other way; a period
+    // of 0 or less does not bob.
     long long x = start_;
-    if (speed > 0) {
-        const long long wrap = std::max<long long>(1, 10LL * picture_->width() / speed);
+    if (speed != 0) {
+        const long long wrap = std::max<long long>(1, 10LL * picture_->width() / std::abs(speed));
         x = start_ + (total_ % wrap) * speed / 10;
     }
     double wave = 0.0;
     if (period > 0)
         wave = std::sin(2.0 * std::numbers::pi * static_cast<double>(total_ % period) / period);
     const int y = start_ + static_cast<int>(amplitude_ + wave * amplitude_);
-    const int xi = static_cast<int>(x % picture_->width());
+    // Left of column 0 the picture continues from its right edge.
+    const long long width = picture_->width();
+    const int xi = static_cast<int>(((x % width) + width) % width);
     if (drawn_ && xi == lastX_ && y == lastY_) return;
     drawn_ = true;
     lastX_ = xi;

@@ -8,10 +8,10 @@
 namespace quilla {
 
 // An endless panorama: the 800 x 600 window of a wide picture moving right by
-// SPEED tenths of a pixel a tick, wrapping around, and bobbing up and down
-// with a period of COUNT ticks when the picture is taller than the screen.
-// FILE is "picture[:n]", n the start column and base row; without FILE the
-// stage's background picture is used.
+// SPEED tenths of a pixel a tick (left when SPEED is negative), wrapping
+// around, and bobbing up and down with a period of COUNT ticks when the
+// picture is taller than the screen. FILE is "picture[:n]", n the start
+// column and base row; without FILE the stage's background picture is used.
 class WScrollEffect final : public ScreenEffect {
   public:
     WScrollEffect(const EffectContext& context, EffectParameters parameters);

@@ -496,16 +496,8 @@ void Stage::moveForegroundPart(int part, int x, int y) {
         return;
     }
     // The second part has no live position of its own: its window on the
-    // shown composition is copied again.
-    const Surface* picture = current_ ? current_->foregroundPicture(1) : nullptr;
-    Surface& surface = buffers_->frontSurface(StageBuffers::Pair::ForegroundB);
-    if (!picture || !surface.valid() || picture->bitsPerPixel() != surface.bitsPerPixel()) return;
-    x = std::max(std::min(x, picture->width() - surface.width()), 0);
-    y = std::max(std::min(y, picture->height() - surface.height()), 0);
-    if (picture->width() - x < surface.width() || picture->height() - y < surface.height())
-        surface.Clear();
-    (void)surface.Copy(*picture, Rect{x, y, x + surface.width(), y + surface.height()}, 0, 0);
-    layers_.Invalidate(buffers_->frontLayer(StageBuffers::Pair::ForegroundB));
+    // shown composition is copied again, its animations moving with it.
+    if (current_) current_->scrollForeground(x, y, 1);
 }
 
 void Stage::movePanorama(int x, int y) {

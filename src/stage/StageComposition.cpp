@@ -163,8 +163,9 @@ void StageComposition::drawBackgroundAt(int left, int top) {
     (void)main_->Copy(*bgPicture_, Rect{sx, sy, bgPicture_->width(), bgPicture_->height()}, dx, dy);
 }
 
-void StageComposition::scrollForeground(int x, int y) {
-    ForegroundPart& part = fg_[0];
+void StageComposition::scrollForeground(int x, int y, int which) {
+    if (which != 0 && which != 1) return;
+    ForegroundPart& part = fg_[which];
     if (!part.surface || !part.picture || !part.surface->valid()) return;
     const int wx = clampWindow(x, part.picture->width(), kScreenWidth);
     const int wy = clampWindow(y, part.picture->height(), kScreenHeight);

@@ -103,9 +103,10 @@ class StageComposition {
     // Draws the whole background picture with its top-left corner at
     // (left, top) of the main surface, transparent where it does not reach.
     void drawBackgroundAt(int left, int top);
-    // Copies the first foreground part's window at (x, y), clamped to the
-    // picture, to its layer, and moves its animations with it.
-    void scrollForeground(int x, int y);
+    // Copies the window at (x, y) of foreground part `which` (0 the first,
+    // 1 the second), clamped to the picture, to its layer, and moves the
+    // animations of that part with it.
+    void scrollForeground(int x, int y, int which = 0);
     // Puts `picture` in place of the background picture under its own name
     // and copies its window (at the current window position) to the main
     // surface again, painting over the standing pictures. Animations stay.

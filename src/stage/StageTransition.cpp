@@ -6,6 +6,8 @@
 #include "stage/StageAnimations.h"
 #include "stage/StageBuffers.h"
 
+#include <vector>
+
 namespace quilla {
 
 namespace {
@@ -44,6 +46,26 @@ void StageTransition::showNewPicture(bool shown) {
     }
 }
 
+void StageTransition::composeOldPicture(CaptureArea area) {
+    // The composition leaves out the animation layers of the background,
+    // the stands and the first foreground part, but not those of the second
+    // part: here they are held back too. The old stage's were painted into
+    // its buffer, the new stage's belong to the new picture. A plain store:
+    // the screen is not marked changed.
+    std::vector<Layer*> held;
+    for (Layer* layer : layers_.Layers())
+        if (layer->z() == animationDepth::kForegroundB && layer->enabled()) {
+            layer->setEnabled(false);
+            held.push_back(layer);
+        }
+    if (area == CaptureArea::Changed)
+        (void)layers_.ComposeDirty(old_, AnimationLayers::Skip, SnapshotLayers::Skip);
+    else
+        layers_.ComposeAll(old_, AnimationLayers::Skip, SnapshotLayers::Skip);
+    for (Layer* layer : held)
+        layer->setEnabled(true);
+}
+
 bool StageTransition::begin(const StageAnimations* old, int method, int speed, int drawInterval,
                             Random* random, std::function<void()> interrupt) {
     using Pair = StageBuffers::Pair;
@@ -57,7 +79,7 @@ bool StageTransition::begin(const StageAnimations* old, int method, int speed, i
                            layer.x(), layer.y());
         }
     }
-    layers_.ComposeAll(old_, AnimationLayers::Skip, SnapshotLayers::Skip);
+    composeOldPicture(CaptureArea::Whole);
     showNewPicture(true);
     layers_.ComposeAll(new_, AnimationLayers::Include, SnapshotLayers::Include);
     showNewPicture(false);
@@ -78,7 +100,7 @@ bool StageTransition::pass(std::uint32_t clock, std::uint32_t now, bool finishNo
         // captured again in both pictures, only where it changed.
         if (DirtyRegion* region = layers_.Region(); region && layers_.NeedsRedraw()) {
             const DirtyRegion changed = *region;
-            layers_.ComposeDirty(old_, AnimationLayers::Skip, SnapshotLayers::Skip);
+            composeOldPicture(CaptureArea::Changed);
             showNewPicture(true);
             *region = changed;
             layers_.ComposeDirty(new_, AnimationLayers::Include, SnapshotLayers::Include);

@@ -56,6 +56,11 @@ class StageTransition {
     const Surface& output() const { return *output_; }
 
   private:
+    // Renders the old picture from the front buffers without any animation
+    // layer, over the whole screen or only in the display's changed
+    // rectangles.
+    enum class CaptureArea { Whole, Changed };
+    void composeOldPicture(CaptureArea area);
     void showNewPicture(bool shown);
     void ended();
 

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <cstring>
@@ -216,6 +217,61 @@ TEST(ScreenEffect, Snow2NegativeSpeedDrawsWithoutTrails) {
     }
 }
 
+TEST(ScreenEffect, FlakesAreBornOnTheScreenWhicheverWayTheyMove) {
+    // Every snow effect starts its flakes with x in 0..899 and y in 0..659
+    // (16.16 fixed point), the margins drawn around the screen.
+    struct Case {
+        const char* name;
+        int count, speed;
+    };
+    for (const Case c : {Case{"Snow", -1, -1}, Case{"SnowH", -1, -1}, Case{"Sakura", -1, -1},
+                         Case{"Snow2", 200, 5}, Case{"Snow2H", 200, 5}, Case{"Snow2HR", 200, 5}}) {
+        SCOPED_TRACE(c.name);
+        EffectFixture f;
+        f.stage->setEffect(c.name, "flake", c.count, c.speed, -1);
+        const std::vector<Flake>* flakes = nullptr;
+        if (auto* snow = dynamic_cast<SnowEffect*>(f.stage->effect())) flakes = &snow->flakes();
+        if (auto* snow = dynamic_cast<Snow2Effect*>(f.stage->effect())) flakes = &snow->flakes();
+        ASSERT_NE(flakes, nullptr);
+        std::int64_t least = 0, mostX = 0, mostY = 0;
+        for (const Flake& flake : *flakes) {
+            least = std::min({least, flake.x, flake.y});
+            mostX = std::max(mostX, flake.x >> 16);
+            mostY = std::max(mostY, flake.y >> 16);
+        }
+        EXPECT_EQ(least, 0);
+        EXPECT_LT(mostY, 660);
+        EXPECT_LT(mostX, 900);
+        EXPECT_GE(mostX, 660); // the right of the screen is not left empty
+    }
+
+    // Flakes fast enough to cross the screen in one tick are all reborn at
+    // the edge they come from, spread along it like new ones.
+    for (const char* name : {"Snow2", "Snow2H", "Snow2HR"}) {
+        SCOPED_TRACE(name);
+        EffectFixture f;
+        f.stage->setEffect(name, "flake", 200, 240000, -1);
+        auto* snow = dynamic_cast<Snow2Effect*>(f.stage->effect());
+        ASSERT_NE(snow, nullptr);
+        f.pass(1);
+        ASSERT_EQ(snow->alive(), 200);
+        const bool blowing = std::string_view(name) != "Snow2";
+        std::int64_t alongLeast = 0, alongMost = -30, acrossLeast = 900, acrossMost = 0;
+        for (const Flake& flake : snow->flakes()) {
+            const std::int64_t along = (blowing ? flake.x : flake.y) >> 16;
+            const std::int64_t across = (blowing ? flake.y : flake.x) >> 16;
+            alongLeast = std::min(alongLeast, along);
+            alongMost = std::max(alongMost, along);
+            acrossLeast = std::min(acrossLeast, across);
+            acrossMost = std::max(acrossMost, across);
+        }
+        EXPECT_GT(alongLeast, -30);
+        EXPECT_LE(alongMost, 0);
+        EXPECT_GE(acrossLeast, 0);
+        EXPECT_LT(acrossMost, blowing ? 660 : 900);
+    }
+}
+
 TEST(ScreenEffect, CutinSlidesInHoldsAndSlidesOut) {
     EffectFixture f;
     f.source.addPicture(PictureKind::Background, "pic", solid(100, 50, 0xFF336699u));
@@ -358,6 +414,37 @@ TEST(ScreenEffect, WScrollWrapsAroundThePicture) {
     f.stage->setEffect("WScroll", "nothing", 100, 10, -1);
     f.pass(10);
     EXPECT_EQ(f.layerSurface()->GetPixelRaw(400, 300), 0xFFFF0000u);
+}
+
+TEST(ScreenEffect, WScrollSpeedSignSetsTheDirection) {
+    struct Case {
+        const char* file;
+        int speed, later, column; // `later`: ticks to a second update
+    };
+    // Speed 30 wraps every 333 ticks (1000 x 10 / 30): after 334 ticks the
+    // window is 3 columns on, not 1002.
+    for (const Case c : {Case{"wide:900", 10, 0, 901}, Case{"wide:900", -10, 0, 899},
+                         Case{"wide", -10, 0, 999}, Case{"wide:900", 30, 333, 903},
+                         Case{"wide:900", -30, 333, 897}, Case{"wide:900", 0, 49, 900}}) {
+        SCOPED_TRACE(testing::Message() << c.file << " speed " << c.speed);
+        EffectFixture f;
+        Surface wide;
+        ASSERT_TRUE(wide.Create(1000, 600, 32));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1000; ++x)
+                wide.row32(y)[x] = 0xFF000000u | static_cast<unsigned>(x);
+        f.source.addPicture(PictureKind::Background, "wide", std::move(wide));
+        f.stage->setEffect("WScroll", c.file, 100, c.speed, -1);
+        f.pass(1); // the first update counts one tick
+        if (c.later) f.pass(c.later);
+        auto* effect = dynamic_cast<WScrollEffect*>(f.stage->effect());
+        ASSERT_NE(effect, nullptr);
+        EXPECT_EQ(effect->windowX(), c.column);
+        const Surface& s = *f.layerSurface();
+        EXPECT_EQ(s.GetPixelRaw(0, 0), 0xFF000000u | static_cast<unsigned>(c.column));
+        EXPECT_EQ(s.GetPixelRaw(999 - c.column, 5), 0xFF000000u | 999u);
+        EXPECT_EQ(s.GetPixelRaw(1000 - c.column, 5), 0xFF000000u);
+    }
 }
 
 TEST(ScreenEffect, RestoreStartsTheSavedEffect) {
@@ -532,6 +619,27 @@ TEST(ScreenEffect, WScroll3SwaysBothForegroundsAndStopsForAStageChange) {
     f.pass(1); // 300 units
     EXPECT_EQ(f.stage->fgX(), 200);
     EXPECT_EQ(f.effect()->firstStandPosition(), 100);
+}
+
+TEST(ScreenEffect, WScroll2NegativeSpeedScrollsTheOtherWay) {
+    for (const char* name : {"WScroll2", "WScroll3"}) {
+        SCOPED_TRACE(name);
+        SwayFixture f;
+        f.build("front");
+        const bool three = std::string_view(name) == "WScroll3";
+        // -500 units a tick: the background back 100 columns a tick from
+        // 200, the stand back 500 from its middle column 200.
+        f.stage->setEffect(name, "", 400, three ? 800 : -5000, three ? -5000 : -1);
+        ASSERT_NE(f.effect(), nullptr);
+        f.pass(1);
+        EXPECT_EQ(f.effect()->backgroundColumn(), 100);
+        EXPECT_EQ(f.effect()->firstStandPosition(), 100); // -300 wraps at 400
+        f.pass(2);                                        // -1500 units
+        EXPECT_EQ(f.effect()->backgroundColumn(), 900);
+        EXPECT_EQ(f.effect()->firstStandPosition(), 300);
+        EXPECT_EQ(f.layerSurface()->GetPixelRaw(0, 0), codeAt(900, 0));
+        EXPECT_EQ(f.layerSurface()->GetPixelRaw(100, 0), codeAt(0, 0));
+    }
 }
 
 TEST(ScreenEffect, WScroll2FallbackPictures) {

@@ -31,6 +31,7 @@ namespace {
 struct RecordingHost : StageHost {
     bool skip = false;
     bool keepFg = false;
+    bool waitForTransitions = false;
     std::optional<int> firstStand;
     VoiceLevel voice;
     std::string speakerText;
@@ -48,6 +49,7 @@ struct RecordingHost : StageHost {
     bool effectKeepsForegroundPosition() const override { return keepFg; }
     std::optional<int> effectFirstStandPosition() const override { return firstStand; }
     void endCamera() override { calls.push_back("camera"); }
+    bool beginTransitionWait() override { return waitForTransitions; }
     VoiceLevel voiceLevel() const override { return voice; }
     std::string_view speaker() const override { return speakerText; }
 };
@@ -315,4 +317,85 @@ TEST(Stage, FilteredBackgroundIsReusedUntilItsInputsChange) {
     stage.setStage("", 0, 0, "room", 0, 0, {});
     EXPECT_NE(stage.current()->bgPicture(), filtered);
     EXPECT_EQ(f.at(0, 0), 0xFF1A1A1Au);
+}
+
+TEST(Stage, ScrollsThatCannotMoveTowardsTheirTargetEndThereAtOnce) {
+    struct Case {
+        CameraMode mode;
+        int from, to, speed;
+    };
+    const Case cases[] = {
+        {CameraMode::VerticalScroll, 300, 0, 0},      {CameraMode::VerticalScroll, 0, 300, 0},
+        {CameraMode::HorizontalScroll, 400, 100, 0},  {CameraMode::VerticalScroll, 0, 300, -10},
+        {CameraMode::HorizontalScroll, 400, 100, 10}, {CameraMode::HorizontalScroll, 50, 50, 10},
+    };
+    for (const Case& c : cases) {
+        const bool vertical = c.mode == CameraMode::VerticalScroll;
+        SCOPED_TRACE(testing::Message() << (vertical ? "vscroll " : "hscroll ") << c.from << " to "
+                                        << c.to << " speed " << c.speed);
+        StageFixture f;
+        f.source.addPicture(PictureKind::Background, "big", solid(1600, 1200, kRoom));
+        Stage& stage = f.make();
+        stage.setStage("", 0, 0, "big", vertical ? 0 : c.from, vertical ? c.from : 0, {});
+        stage.camera().startScroll(c.mode, c.to, c.to, c.speed);
+        ASSERT_TRUE(stage.camera().running());
+        f.timer.fire();
+        stage.updateCamera();
+        EXPECT_FALSE(stage.camera().running());
+        EXPECT_EQ(vertical ? stage.bgY() : stage.bgX(), c.to);
+        EXPECT_EQ(vertical ? stage.bgX() : stage.bgY(), 0);
+    }
+}
+
+namespace {
+
+// A foreground picture with an eye part at (500, 300), and a clear one.
+void addAnimatedForeground(StageFixture& f) {
+    f.source.addPicture(PictureKind::Background, "clear.png", solid(800, 600, 0));
+    f.source.addPicture(PictureKind::Background, "anim.png", solid(1000, 700, 0));
+    f.source.addFile(
+        PictureKind::Background, "anim.ani",
+        test::AniWriter().frame("eyes " + test::kEyeOpen, 4, 4, 500, 300, kGreen).bytes());
+}
+
+} // namespace
+
+TEST(Stage, ForegroundAnimationsFollowTheirPartsWindow) {
+    // The animated picture as the first part, then as the second.
+    for (const int part : {0, 1}) {
+        SCOPED_TRACE(part);
+        StageFixture f;
+        addAnimatedForeground(f);
+        Stage& stage = f.make();
+        stage.setStage(part == 0 ? "anim.png" : "clear.png+anim.png", 0, 0, "room", 0, 0, {});
+        ASSERT_EQ(f.at(501, 301), over(kRoom, kGreen));
+        stage.moveForegroundPart(part, 100, 50);
+        EXPECT_EQ(f.at(401, 251), over(kRoom, kGreen));
+        EXPECT_EQ(f.at(501, 301), kRoom);
+        // The window stops at the picture's edge, and so does the eye.
+        stage.moveForegroundPart(part, 900, 900);
+        EXPECT_EQ(f.at(301, 201), over(kRoom, kGreen));
+    }
+}
+
+TEST(Stage, OldPictureOfATransitionLeavesOutTheNewForegroundsAnimations) {
+    for (const char* fg : {"anim.png", "clear.png+anim.png"}) {
+        SCOPED_TRACE(fg);
+        StageFixture f;
+        addAnimatedForeground(f);
+        f.host.waitForTransitions = true;
+        Stage& stage = f.make();
+        stage.setStage("", 0, 0, "room", 0, 0, {});
+        (void)stage.transitionPass(true);
+        stage.setStage(fg, 0, 0, "room", 0, 0, {});
+        ASSERT_TRUE(stage.transitionRunning());
+        const StageTransition& transition = stage.transition();
+        EXPECT_EQ(transition.oldCapture().GetPixelRaw(501, 301), kRoom);
+        EXPECT_EQ(transition.newCapture().GetPixelRaw(501, 301), over(kRoom, kGreen));
+        // Captured again where the screen changed during the transition.
+        f.layers.Invalidate();
+        EXPECT_TRUE(stage.transitionPass(false));
+        EXPECT_EQ(transition.oldCapture().GetPixelRaw(501, 301), kRoom);
+        EXPECT_EQ(transition.newCapture().GetPixelRaw(501, 301), over(kRoom, kGreen));
+    }
 }
