@@ -354,8 +354,12 @@ bool MessageWindow::setVisible(bool visible) {
     if (visible == visible_) return false;
     visible_ = visible;
     if (LayerList* layers = services_.layers) {
-        if (current_.a) layers->SetShown(*current_.a, visible && current_.aShown);
-        if (current_.b) layers->SetShown(*current_.b, visible && current_.bShown);
+        // A style cross-fading in hides and shows with the one going.
+        for (Panel* panel : {&current_, pending_ ? &*pending_ : nullptr}) {
+            if (!panel) continue;
+            if (panel->a) layers->SetShown(*panel->a, visible && panel->aShown);
+            if (panel->b) layers->SetShown(*panel->b, visible && panel->bShown);
+        }
     }
     return true;
 }
@@ -367,6 +371,7 @@ void MessageWindow::toggleVisible() {
 void MessageWindow::clearBoth() {
     name_.clear();
     text_.clear();
+    page_.clear();
 }
 
 void MessageWindow::setColours(std::uint32_t colour) {
@@ -393,6 +398,21 @@ void MessageWindow::applySettings() {
     if (services_.wind && current_.mode == 10) {
         chooseButton3Pictures();
         buttons_[3].widget.Redraw();
+    }
+    redrawPage();
+}
+
+void MessageWindow::redrawPage() {
+    if (page_.empty()) return;
+    const std::vector<ShownMessage> messages = std::move(page_);
+    page_.clear();
+    const std::size_t reached = text_.position();
+    for (std::size_t i = 0; i < messages.size(); ++i) {
+        const ShownMessage& m = messages[i];
+        // Every message starts in white; its colour codes are drawn again.
+        setColours(kWhite);
+        (void)setMessage(m.name, m.text, i == 0 ? Page::New : m.page, Notices::Off);
+        text_.drawQuietlyTo(i + 1 == messages.size() ? reached : std::string::npos);
     }
 }
 
@@ -479,6 +499,9 @@ bool MessageWindow::setMessage(std::string_view name, std::string_view text, Pag
     } else {
         (void)setSpeaker({}, notices);
     }
+    // Only the full-screen styles keep several messages on one page.
+    if (mode != 2 && mode != 4) page_.clear();
+    page_.push_back({std::string(name), std::string(text), page});
     text_.setText(text);
     return shown;
 }

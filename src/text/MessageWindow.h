@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace quilla {
@@ -100,7 +101,7 @@ class MessageWindow {
     // 0 an ordinary name, 1 "@" (shown as "？？？"), 2 "#" (not shown).
     int setSpeaker(std::string_view name, Notices notices);
     // The face ("fontname") and shadow ("shadow") settings; with "Wind" also
-    // button 3's pictures.
+    // button 3's pictures. The text on screen is drawn again in them.
     void applySettings();
     int textY() const { return textY_; }
     void setButtonsDisabled(bool disabled);
@@ -139,6 +140,12 @@ class MessageWindow {
         Surface normal;
         Surface focused;
     };
+    // A message on the page now shown, kept to draw the page again.
+    struct ShownMessage {
+        std::string name;
+        std::string text;
+        Page page;
+    };
 
     static std::string defaultPicture(int mode);
     void showLayer(Panel& panel, Layer& layer, Surface* picture, int x, int y, bool shown);
@@ -148,6 +155,9 @@ class MessageWindow {
     void releaseButtons();
     void layout();
     void drawName(std::string_view display);
+    // Draws the messages of the page on screen again, up to where the
+    // reveal had got.
+    void redrawPage();
 
     Services services_;
     int mode_ = 0;
@@ -157,6 +167,7 @@ class MessageWindow {
     std::optional<Panel> pending_;
     TextBox name_;
     TextBox text_;
+    std::vector<ShownMessage> page_;
     Surface gaiji_;
     Surface mark_;
     Surface markNextPage_;

@@ -460,6 +460,30 @@ void TextBox::report(const Rect& rect) {
     if (layers_ && layer_) layers_->Invalidate(*layer_, rect);
 }
 
+void TextBox::drawQuietlyTo(std::size_t end) {
+    // The waits were taken when the text was first revealed; only the
+    // indentation rule still comes from the game.
+    class Quiet final : public TextNotifications {
+      public:
+        explicit Quiet(const TextNotifications* game) : game_(game) {}
+        void noWait() override {}
+        void voiceWait() override {}
+        void shortWait() override {}
+        void pageWait() override {}
+        bool indentationOff() const override { return game_ && game_->indentationOff(); }
+
+      private:
+        const TextNotifications* game_;
+    };
+    Quiet quiet(notify_);
+    TextNotifications* game = notify_;
+    notify_ = &quiet;
+    int width = 0;
+    while (pos_ < end && !atEnd())
+        (void)consumeUnit(LineEnd::Check, Notices::On, width);
+    notify_ = game;
+}
+
 void TextBox::skipPages(int n) {
     while (n > 0 && pos_ < text_.size() && text_[pos_] != '\0') {
         const auto b = static_cast<std::uint8_t>(text_[pos_]);

@@ -97,6 +97,11 @@ class TextBox {
     bool step(Reveal reveal, LineEnd lineEnd, int* width, Notices notices);
     // Moves the read position past `n` "\p" codes without drawing.
     void skipPages(int n);
+    // Draws on up to read position `end` at once, with the colour and size
+    // codes but none of the waits: the text shown so far, drawn again after
+    // the face or the shadow changed.
+    void drawQuietlyTo(std::size_t end);
+    std::size_t position() const { return pos_; }
     enum class Area { Rectangle, WholePicture };
     void clear(Area area = Area::Rectangle);
     void newLine();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace quilla;
 using test::GameFiles;
@@ -156,6 +157,62 @@ TEST(GameAssembly, TheConfigCommandDoesNothingWithoutAConfigurationScreen) {
     EXPECT_LT(play.tickOf("\toverlay\topen"), 0);
     // Auto play, started before, is still on: nothing at all happened.
     EXPECT_EQ(gameScene(play)->runtime()->playMode(), PlayMode::Auto);
+}
+
+// --- the message window -----------------------------------------------------------
+
+// The pictures of the message window and its buttons, in the system archive.
+GameFiles& addWindowPictures(GameFiles& files) {
+    files.picture("sys", "msgPanel.png", test::solidPicture(800, 200, 0x80404040u))
+        .picture("sys", "fullPanel.png", test::solidPicture(800, 600, 0xC0000000u))
+        .picture("sys", "pauseAnime.png", test::solidPicture(30, 10, 0xFF00FF00u))
+        .picture("sys", "pauseAnimeNextPage.png", test::solidPicture(30, 10, 0xFFFF0000u));
+    return files;
+}
+
+// The screen's text area: where the message window draws its text.
+std::vector<std::uint32_t> textArea(GamePlay& play) {
+    std::vector<std::uint32_t> pixels;
+    for (int y = 400; y < 600; y += 2)
+        for (int x = 0; x < 800; x += 2)
+            pixels.push_back(play.pixel(x, y));
+    return pixels;
+}
+
+TEST(GameAssembly, TextSettingsChangedWhileAMessageIsShownRedrawItsText) {
+    // The message as a game started without the shadow shows it, and the same
+    // message after the shadow was switched off while it was on screen.
+    const std::string script = ".stage * dark.png 0 0\n.panel 1\n"
+                               ".message 1 * * ABCDEFG\\#FF0000HIJ\\nKLMNOP\n.wait 1000\n";
+    GameFiles files = stageGame(script);
+    addWindowPictures(files);
+    GamePlay plain(files);
+    plain.program().settings().setShadow(false);
+    GamePlay changed(files);
+    plain.runUntil(300);
+    changed.runUntil(250);
+    const auto shadowed = textArea(changed);
+    changed.program().settings().setShadow(false);
+    changed.program().scenes().current()->onTextSettingsChanged();
+    changed.runUntil(300);
+    ASSERT_GE(changed.tickOf("\tmessage\t1"), 0) << changed.trace();
+    const auto redrawn = textArea(changed);
+    EXPECT_NE(redrawn, shadowed);
+    EXPECT_EQ(redrawn, textArea(plain));
+}
+
+TEST(GameAssembly, HidingThePanelDuringAStyleCrossFadeHidesTheNewStyleToo) {
+    GameFiles files = stageGame(".stage * dark.png 0 0\n.panel 1\n.wait 20\n.panel 2\n"
+                                ".wait 1000\n");
+    addWindowPictures(files);
+    GamePlay play(files);
+    ASSERT_GE(play.runUntilTraced("\t.panel", 500, 2), 0) << play.trace();
+    play.runUntil(play.now() + 3);
+    play.program().scenes().current()->systemCommand("hideMessage");
+    play.runUntil(play.now() + 60);
+    // Neither style darkens the stage once the fade is over.
+    EXPECT_EQ(play.pixel(400, 100), kDark);
+    EXPECT_EQ(play.pixel(400, 550), kDark);
 }
 
 // --- saves ------------------------------------------------------------------------
