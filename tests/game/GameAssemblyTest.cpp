@@ -4,6 +4,7 @@
 #include "game/GamePlay.h"
 
 #include "core/Scene.h"
+#include "media/sound/SoundFixtures.h"
 #include "core/SceneManager.h"
 #include "save/SaveFile.h"
 #include "script/GameRuntime.h"
@@ -157,6 +158,52 @@ TEST(GameAssembly, TheConfigCommandDoesNothingWithoutAConfigurationScreen) {
     EXPECT_LT(play.tickOf("\toverlay\topen"), 0);
     // Auto play, started before, is still on: nothing at all happened.
     EXPECT_EQ(gameScene(play)->runtime()->playMode(), PlayMode::Auto);
+}
+
+// --- voices -------------------------------------------------------------------------
+
+TEST(GameAssembly, StoppingTheVoiceShutsTheSpeakersMouthAtOnce) {
+    // A standing picture whose whole face is its mouth: red closed, green
+    // half open, blue open; the speaker "Mika" drives the part "aMika".
+    const std::string closed = "\x95\xC2\x82\xB6\x8C\xFB", half = "\x92\x86\x8C\xFB",
+                      open = "\x8A\x4A\x82\xAB\x8C\xFB";
+    auto frame = [](const std::string& header, std::uint32_t argb) {
+        std::string e = header + '\0';
+        for (int v : {200, 600, 32, 0, 0}) {
+            e += static_cast<char>(v & 0xFF);
+            e += static_cast<char>((v >> 8) & 0xFF);
+        }
+        for (int i = 0; i < 200 * 600; ++i)
+            for (int b = 0; b < 4; ++b)
+                e += static_cast<char>((argb >> (8 * b)) & 0xFF);
+        return e;
+    };
+    std::string ani = std::string("\x00\x01\x03\x00", 4) + std::string(4, '\0');
+    ani += frame("aMika " + closed, 0xFFFF0000u) + frame("aMika " + half, 0xFF00FF00u) +
+           frame("aMika " + open, 0xFF0000FFu);
+    const int rate = 44100;
+    GameFiles files = stageGame(".stage * dark.png 0 0 girl.png 400\n"
+                                ".message 1 mk0001.ogg Mika Hello\n.wait 1000\n");
+    files.picture("st", "girl.png", test::solidPicture(200, 600, 0xFF808080u))
+        .file("st", "girl.ani", ani)
+        .file("voice", "mk0001.ogg",
+              test::encodeOgg(test::makeTone(3 * rate, 1, rate), 1, rate));
+    GamePlay play(files, "start.sc", "150 click 400 300\n");
+    play.program().settings().setStopVoiceAtNext(true);
+    play.runUntil(149);
+    ASSERT_GE(play.tickOf("\tmessage\t1"), 0) << play.trace();
+    ASSERT_GE(play.tickOf("\tsound\tstart\t0\tmk0001.ogg"), 0) << play.trace();
+    // Speaking: half open or open (the frame is blended, so a channel may
+    // round to 0xFE).
+    const std::uint32_t speaking = play.pixel(400, 300);
+    EXPECT_LT(speaking & 0xFF0000u, 0x10000u) << std::hex << speaking;
+    // The click at the end wait stops the voice; the mouth shuts in that
+    // same pass instead of closing over the following ones.
+    const long advanced = play.runUntilTraced("\t.wait", 100);
+    ASSERT_GE(advanced, 0) << play.trace();
+    EXPECT_GE(play.tickOf("\tsound\tstop"), 0) << play.trace();
+    EXPECT_GE(play.pixel(400, 300) & 0xFF0000u, 0xFE0000u) << std::hex << play.pixel(400, 300);
+    EXPECT_EQ(play.pixel(400, 300) & 0xFFFFu, 0u);
 }
 
 // --- the message window -----------------------------------------------------------
