@@ -110,6 +110,30 @@ TEST(GameAssembly, StartingOrChainingAScriptClearsTheCutins) {
     EXPECT_EQ(play.pixel(400, 300), placeColour(400, 300));
 }
 
+TEST(GameAssembly, TheScrollingPanoramaRunsBothWays) {
+    // Each column of the panorama names itself; SPEED 10 is a column a tick.
+    for (const int speed : {10, -10}) {
+        Surface wide;
+        ASSERT_TRUE(wide.Create(1000, 600, 32));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1000; ++x)
+                wide.row32(y)[x] = 0xFF000000u | static_cast<std::uint32_t>(x);
+        SCOPED_TRACE(speed);
+        GameFiles files = stageGame(".stage * dark.png 0 0\n.effect WScroll wide.png:900 100 " +
+                                    std::to_string(speed) + " -1\n.wait 1000\n");
+        files.picture("bg", "wide.png", std::move(wide));
+        GamePlay play(files);
+        const long begun = play.runUntilTraced("\t.effect");
+        ASSERT_GE(begun, 0) << play.trace();
+        play.runUntil(static_cast<std::uint32_t>(begun) + 150);
+        const int column = static_cast<int>(play.pixel(0, 0));
+        // The layer is drawn every effect interval (10 ticks), so the window
+        // may be up to that many columns behind.
+        const int expected = ((900 + speed / 10 * 150) % 1000 + 1000) % 1000;
+        EXPECT_NEAR(column, expected, 10);
+    }
+}
+
 // --- the menus' commands ----------------------------------------------------------
 
 const std::string kTransitionBegun = "\tstage\ttransition\t";
