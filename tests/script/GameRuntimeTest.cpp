@@ -1,4 +1,5 @@
 #include "ScriptHarness.h"
+#include "media/sound/SoundFixtures.h"
 
 #include "core/SceneManager.h"
 #include "platform/Events.h"
@@ -92,29 +93,31 @@ TEST(GameRuntime, AClickOrEnterLeavesAutoAndSkipAndIsConsumed) {
     EXPECT_EQ(rt.playMode(), PlayMode::Normal);
 }
 
-class VoiceHooks : public GameHooks {
-  public:
-    bool playing = true;
-    bool voicePlaying() override { return playing; }
-};
-
 TEST(GameRuntime, AutoPlayAdvancesOnceTheVoiceEndedAndTheDelayPassed) {
     ScriptHarness h;
+    // A voice of three seconds in the voice archive, played by the program's
+    // sound system on the virtual device.
+    h.addArchives(
+        {{"voice",
+          {{"or0001.ogg", test::encodeOgg(test::makeTone(3 * 44100, 1, 44100), 1, 44100)}}}});
+    h.addSound();
     h.settings.setMessageSpeedAutoPlay(5); // 50 ticks
-    auto& rt = h.start("main.sc", kTwoMessages);
-    auto hooks = std::make_unique<VoiceHooks>();
-    VoiceHooks* voice = hooks.get();
-    rt.setHooks(std::move(hooks));
+    auto& rt = h.start("main.sc", ".message 1 or0001.ogg A one\n.message 2 * B two\n.end\n");
     rt.SetPlayMode(PlayMode::Auto);
     h.runUntil(RunState::MessageEndWait);
-    for (int i = 0; i < 100; ++i)
+    ASSERT_TRUE(h.gameSound().voicePlaying());
+    int passes = 0;
+    while (h.gameSound().voicePlaying() && passes < 1000) {
+        ASSERT_EQ(rt.currentIndex(), 1) << passes; // the voice still plays
         h.pass();
-    EXPECT_EQ(rt.currentIndex(), 1); // the voice still plays
-    voice->playing = false;
+        ++passes;
+    }
+    EXPECT_GT(passes, 100);
+    EXPECT_EQ(rt.currentIndex(), 1);
     h.pass();
     EXPECT_EQ(rt.currentIndex(), 2); // the delay had long passed
     h.runUntil(RunState::MessageEndWait);
-    int passes = 0;
+    passes = 0;
     while (rt.currentIndex() == 2 && passes < 200) {
         h.pass();
         ++passes;
@@ -188,8 +191,9 @@ TEST(GameRuntime, StatesOfSubsystemsNotBuiltPassAtOnce) {
     }
 }
 
-// Without a stage no camera mode or rotation runs: their waits end at once.
-TEST(GameRuntime, CameraAndRotationWaitsWithoutAStageEndAtOnce) {
+// On a stage with nothing built no camera mode or rotation runs: their waits
+// end at once.
+TEST(GameRuntime, CameraAndRotationWaitsOnAnEmptyStageEndAtOnce) {
     for (RunState s : {RunState::ScrollWait, RunState::RotateBgWait, RunState::RotateFgWait}) {
         ScriptHarness h;
         auto& rt = h.start("a.sc", ".debug\n.debug\n");
@@ -201,9 +205,9 @@ TEST(GameRuntime, CameraAndRotationWaitsWithoutAStageEndAtOnce) {
     }
 }
 
-// Without a stage no transition runs: its wait ends at once and the script
-// goes on in the same pass.
-TEST(GameRuntime, TransitionWaitWithoutAStageEndsAtOnce) {
+// On a stage with nothing built no transition runs: its wait ends at once and
+// the script goes on in the same pass.
+TEST(GameRuntime, TransitionWaitOnAnEmptyStageEndsAtOnce) {
     ScriptHarness h;
     auto& rt = h.start("a.sc", ".debug\n.debug\n");
     h.pass();

@@ -70,7 +70,8 @@ class GameSceneTest : public ::testing::Test {
     // Plays until the game has left to another scene, clicking whenever a
     // page waits. Returns the scene that followed.
     std::string play(int limit = 2000) {
-        EXPECT_TRUE(scenes.schedule(std::make_unique<GameScene>(h.engine)));
+        EXPECT_TRUE(
+            scenes.schedule(std::make_unique<GameScene>(h.engine, GameWorld::setup(h.engine))));
         for (int i = 0; i < limit; ++i) {
             h.timer.fire();
             scenes.step();

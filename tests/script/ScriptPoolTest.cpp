@@ -14,7 +14,8 @@ using test::ScriptHarness;
 class ScriptPoolTest : public ::testing::Test {
   protected:
     ScriptHarness h;
-    GameRuntime runtime{h.engine, h.scripts};
+    GameRuntime runtime{h.engine, h.scripts, CommandSet::standard(),
+                        GameWorld::setup(h.engine).hooks};
 
     std::unique_ptr<ScriptPool> load(const std::string& name,
                                      const std::filesystem::path& saveDir = {}) {

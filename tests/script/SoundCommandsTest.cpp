@@ -43,75 +43,43 @@ const Sounds& sounds() {
     return s;
 }
 
-// The game around the interpreter, reduced to its sounds.
-class SoundHooks final : public GameHooks, public SoundHost {
-  public:
-    SoundHooks(SoundSystem* system, SystemParams& settings, GameClock& clock)
-        : sound(system, settings, clock) {}
-    GameSound& gameSound() override { return sound; }
-    bool voicePlaying() override { return sound.voicePlaying(); }
-    void stopVoice() override { sound.stopVoice(); }
-
-    GameSound sound;
-};
-
+// A game whose archives hold the sounds, played by the program's assembly of
+// a play with a sound system on the virtual device.
 struct SoundGame {
     test::ScriptHarness h;
-    std::unique_ptr<test::SoundRig> rig;
-    SoundHooks* hooks = nullptr;
-    std::vector<int> ended; // places whose end the game was told of
+    std::vector<int>& ended = h.soundsEnded; // places whose end the game was told of
 
     SoundGame() {
         const Sounds& s = sounds();
-        rig = std::make_unique<test::SoundRig>(std::map<std::string, std::string>{
-            {"m1.ogg", s.music1},
-            {"m2.ogg", s.music2},
-            {"se.ogg", s.effect},
-            {"or0001.ogg", s.voice},
-            {"or-01.ogg", s.voice},
-            {"orx-01.ogg", s.voice},
-            {"sa0001.ogg", s.voice},
+        h.addArchives({
+            {"bgm", {{"m1.ogg", s.music1}, {"m2.ogg", s.music2}}},
+            {"se", {{"se.ogg", s.effect}}},
+            {"voice",
+             {{"or0001.ogg", s.voice},
+              {"or-01.ogg", s.voice},
+              {"orx-01.ogg", s.voice},
+              {"sa0001.ogg", s.voice}}},
         });
-        // One clock for the interpreter and the fades.
-        rig->sound = std::make_unique<SoundSystem>(h.clock, Decoding::Synchronous, &h.trace);
-        rig->sound->SetSources(
-            SoundSources{[this](int) -> ResourceSource* { return &rig->archive; },
-                         std::string(test::SoundRig::kPhrase)});
-        rig->sound->OpenVirtualDevice();
-        h.engine.sound = rig->sound.get();
-    }
-    ~SoundGame() {
-        h.runtime.reset(); // the game's sounds go before the sound system
-        rig->sound.reset();
+        h.addSound();
     }
 
-    GameRuntime& start(const std::string& script) {
-        CommandSet commands = CommandSet::standard();
-        registerSoundCommands(commands);
-        auto owned = std::make_unique<SoundHooks>(rig->sound.get(), h.settings, h.clock);
-        hooks = owned.get();
-        h.scripts.add("main.sc", script);
-        h.runtime = std::make_unique<GameRuntime>(h.engine, h.scripts, std::move(commands),
-                                                  std::move(owned));
-        EXPECT_TRUE(h.runtime->StartScript("main.sc"));
-        return *h.runtime;
-    }
+    GameRuntime& start(const std::string& script) { return h.start("main.sc", script); }
 
-    // One main-loop pass: a tick, an interpreter step, a tick of output and
-    // the reap that tells the game which sounds ended.
+    // One main-loop pass: a tick, the game's step, a tick of output and the
+    // reap that tells the game which sounds ended; the output.
     Pcm pass() {
-        h.timer.fire();
-        (void)h.runtime->Step();
-        Pcm out = rig->mix(SoundSystem::kFramesPerTick);
-        system().Reap([this](int place) {
-            ended.push_back(place);
-            sound().soundFinished(place);
-        });
-        return out;
+        (void)h.pass();
+        return h.output;
     }
     void ticks(int n) {
         for (int i = 0; i < n; ++i)
             pass();
+    }
+    // Pulls `frames` more frames from the mixer.
+    Pcm mix(int frames) {
+        Pcm out(static_cast<std::size_t>(frames) * 2);
+        system().Mix(out.data(), frames);
+        return out;
     }
     // Passes until the command at `index` has executed.
     void runThrough(int index) {
@@ -120,8 +88,8 @@ struct SoundGame {
         ASSERT_GT(h.runtime->currentIndex(), index);
     }
 
-    GameSound& sound() { return hooks->sound; }
-    SoundSystem& system() { return *rig->sound; }
+    GameSound& sound() { return h.gameSound(); }
+    SoundSystem& system() { return *h.sound; }
     const SoundChannel* channel(int place) { return system().Channel(place); }
     int volumeAt(int place) {
         const SoundChannel* c = channel(place);
@@ -292,7 +260,7 @@ TEST(SoundCommands, EffectSuffixAtVolumeSE80PlaysAt40OnTheRightOnly) {
     EXPECT_EQ(game.channel(place)->Volume(), 40);
     EXPECT_EQ(game.channel(place)->Pan(), -100);
 
-    const Pcm rest = game.rig->mix(6000);
+    const Pcm rest = game.mix(6000);
     out.insert(out.end(), rest.begin(), rest.end());
     const Pcm& ref = sounds().effectPcm;
     const std::int32_t g40 = volume::gainQ16(volume::centibels(40));
@@ -505,11 +473,7 @@ TEST(SoundCommands, TheGameSceneForwardsEndedSoundsAndNewSettings) {
     SoundGame game;
     auto scripts = std::make_unique<MemoryScriptSource>();
     scripts->add("test.sc", ".playBGM m1.ogg 0 * 50\n.playSE se.ogg f 0\n.wait 300\n");
-    GameSetup setup;
-    setup.commands = registerSoundCommands;
-    setup.hooks = [&game](GameRuntime& rt) -> std::unique_ptr<GameHooks> {
-        return std::make_unique<SoundHooks>(&game.system(), rt.settings(), rt.clock());
-    };
+    GameSetup setup = GameWorld::setup(game.h.engine);
     setup.scripts = std::move(scripts);
     GameScene scene(game.h.engine, std::move(setup));
     ASSERT_TRUE(scene.enter());
@@ -519,7 +483,7 @@ TEST(SoundCommands, TheGameSceneForwardsEndedSoundsAndNewSettings) {
     auto pass = [&] {
         game.h.timer.fire();
         (void)scene.update();
-        (void)game.rig->mix(SoundSystem::kFramesPerTick);
+        (void)game.mix(SoundSystem::kFramesPerTick);
         game.system().Reap([&scene](int place) { scene.onSoundFinished(place); });
     };
     for (int i = 0; i < 3; ++i)

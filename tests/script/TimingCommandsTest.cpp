@@ -1,4 +1,5 @@
 #include "ScriptHarness.h"
+#include "stage/StageFixture.h"
 
 #include "platform/Events.h"
 
@@ -9,6 +10,7 @@
 namespace quilla {
 namespace {
 
+using test::GameArchives;
 using test::ScriptHarness;
 
 // The tick at which the trace shows command `index` executing.
@@ -126,45 +128,65 @@ TEST(TimerCommands, WaitBgmCountsFromTheMusicStart) {
     EXPECT_EQ(tickOfCommand(h, 1) - tickOfCommand(h, 0), 30);
 }
 
-class AnimationHooks : public GameHooks {
-  public:
-    int running = 0; // passes left
-    int asked = -2;
-    bool animationRunning(int number) override {
-        asked = number;
-        return running-- > 0;
-    }
-};
+// Backgrounds in the game's archive whose animation files run a sequence: for
+// 20 or 50 ticks, or for ever; "still" has none.
+GameArchives::Entries animatedBackgrounds(const std::filesystem::path& scratch) {
+    const std::string room = test::pngFile(test::solid(800, 600, 0xFF101010u), scratch);
+    auto lamp = [](const std::string& script) {
+        return test::AniWriter()
+            .frame("lamp A", 10, 10, 100, 100, 0xFFFFFF00u)
+            .script(script)
+            .bytes();
+    };
+    GameArchives::Entries entries;
+    auto& bg = entries["bg"];
+    for (const char* name : {"still", "once20", "once50", "loop"})
+        bg.emplace_back(std::string(name) + ".png", room);
+    bg.emplace_back("once20.ani", lamp("lamp A:20"));
+    bg.emplace_back("once50.ani", lamp("lamp A:50"));
+    bg.emplace_back("loop.ani", lamp("lamp @;A:2;*:2;~"));
+    return entries;
+}
 
 TEST(WaitAnimationCommand, EndsWhenTheAnimationStopsOnClickOrAtTheLimit) {
+    // The sequences start with the `.stage` before the wait, so a sequence
+    // that stops by itself is timed from there; the other ends are timed
+    // from the wait.
     struct Case {
         const char* name;
+        const char* background;
         const char* line;
-        int running;
         bool click;
-        long elapsed;
-        int asked; // the number the hooks were asked about (-2: never asked)
+        long fromWait;  // ticks from the wait to the command after it, or -1
+        long fromStage; // ticks from the `.stage` to that command, or -1
     };
     const Case cases[] = {
-        {"no animation ends at once", ".waitAnimation 3", 0, false, 1, 3},
-        {"until it stops", ".waitAnimation 3", 20, false, 21, 3},
-        {"a click ends the clickable form", ".waitAnimation 3 1", 1 << 30, true, 1, -2},
-        {"a click does not end the plain form", ".waitAnimation 3 0", 50, true, 51, 3},
-        {"an endless animation gives up at the limit", ".waitAnimation", 1 << 30, false,
+        {"no animation ends at once", "still", ".waitAnimation 3", false, 1, -1},
+        {"until it stops", "once20", ".waitAnimation 3", false, -1, 20},
+        {"a click ends the clickable form", "loop", ".waitAnimation 3 1", true, 1, -1},
+        {"a click does not end the plain form", "once50", ".waitAnimation 3 0", true, -1, 50},
+        {"an endless animation gives up at the limit", "loop", ".waitAnimation", false,
          static_cast<long>(GameRuntime::kAnimationWaitLimit), -1},
     };
     for (const auto& c : cases) {
         ScriptHarness h;
-        auto& rt = h.start("main.sc", std::string(c.line) + "\n.debug\n");
-        auto hooks = std::make_unique<AnimationHooks>();
-        AnimationHooks* seen = hooks.get();
-        seen->running = c.running;
-        rt.setHooks(std::move(hooks));
-        h.pass();
+        h.addArchives(animatedBackgrounds(h.dir.path()));
+        h.addLayers();
+        // Transitions of speed 0 finish at once, so that the sequences
+        // start running with the `.stage`.
+        auto& rt = h.start("main.sc", std::string(".transition 0 * 0\n.stage * ") + c.background +
+                                          ".png 0 0\n" + c.line + "\n.debug\n");
+        while (rt.currentIndex() < 3 && h.pass()) {
+        }
+        ASSERT_TRUE(rt.state() == RunState::AnimationWait ||
+                    rt.state() == RunState::AnimationWaitClickable)
+            << c.name << " " << static_cast<int>(rt.state());
         if (c.click) rt.Click();
         h.runToEnd(5000);
-        EXPECT_EQ(tickOfCommand(h, 1) - tickOfCommand(h, 0), c.elapsed) << c.name;
-        EXPECT_EQ(seen->asked, c.asked) << c.name;
+        if (c.fromWait >= 0)
+            EXPECT_EQ(tickOfCommand(h, 3) - tickOfCommand(h, 2), c.fromWait) << c.name;
+        if (c.fromStage >= 0)
+            EXPECT_EQ(tickOfCommand(h, 3) - tickOfCommand(h, 1), c.fromStage) << c.name;
     }
 }
 

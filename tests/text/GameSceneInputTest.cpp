@@ -14,37 +14,31 @@ using test::sj;
 class GameSceneInputTest : public ::testing::Test {
   protected:
     test::ScriptHarness h;
-    DirtyRegion region;
-    LayerList layers{&region};
     std::unique_ptr<GameScene> scene;
-    test::TextWorld* world = nullptr;
 
     void SetUp() override {
-        h.engine.layers = &layers;
-        h.engine.fonts = &test::sharedFonts();
+        test::addTextParts(h);
         auto scripts = std::make_unique<MemoryScriptSource>();
         scripts->add("test.sc", sj(".panel 10\n.message 1 * * あ\n.message 2 * * い\n"
                                    ".message 3 * * う\n"));
-        GameSetup setup;
+        GameSetup setup = GameWorld::setup(h.engine);
         setup.scripts = std::move(scripts);
-        setup.commands = [](CommandSet& commands) { registerTextCommands(commands); };
-        setup.hooks = [this](GameRuntime& runtime) -> std::unique_ptr<GameHooks> {
-            auto hooks = std::make_unique<test::TextWorld>();
-            world = hooks.get();
-            hooks->part = std::make_unique<GameText>(h.engine, runtime, test::gamePictures());
-            return hooks;
-        };
         scene = std::make_unique<GameScene>(h.engine, std::move(setup));
         ASSERT_TRUE(scene->enter());
     }
 
     GameRuntime& runtime() { return *scene->runtime(); }
-    GameText& text() { return *world->part; }
+    GameText& text() {
+        GameText* part = dynamic_cast<TextHost&>(runtime().hooks()).text();
+        EXPECT_NE(part, nullptr);
+        return *part;
+    }
     // At least one pass, then passes until the runner is in `state`.
     void runUntil(RunState state) {
         for (int i = 0; i < 2000; ++i) {
             h.timer.fire();
             ASSERT_TRUE(scene->update());
+            h.afterStep();
             if (runtime().state() == state) return;
         }
         FAIL() << "state " << static_cast<int>(state) << " not reached";
@@ -52,6 +46,7 @@ class GameSceneInputTest : public ::testing::Test {
     void pass() {
         h.timer.fire();
         (void)scene->update();
+        h.afterStep();
     }
     std::string lastMessage() {
         auto messages = h.events("message");

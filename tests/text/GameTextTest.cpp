@@ -100,16 +100,20 @@ TEST_F(GameTextTest, HowAMessageEnds) {
 }
 
 TEST_F(GameTextTest, VoiceWaitHoldsTheRevealUntilTheVoiceStops) {
+    h.addSound();
     for (const char* body : {"あ\\vい", "あい\\v"}) {
         SCOPED_TRACE(body);
-        start(std::string(".panel 10\n.message 1 v.ogg * ") + body + "\n.wait 1000\n");
-        h.runUntil(RunState::TextReveal);
-        world->voice = true;
+        start(std::string(".panel 10\n.message 1 or0001.ogg * ") + body + "\n.wait 1000\n");
         h.runUntil(RunState::VoiceWait);
-        for (int i = 0; i < 50; ++i)
+        // The message's voice (three seconds) holds the reveal while it plays.
+        ASSERT_TRUE(h.gameSound().voicePlaying());
+        int passes = 0;
+        while (h.gameSound().voicePlaying() && passes < 1000) {
+            ASSERT_EQ(state(), RunState::VoiceWait) << passes;
             h.pass();
-        EXPECT_EQ(state(), RunState::VoiceWait);
-        world->voice = false;
+            ++passes;
+        }
+        EXPECT_GT(passes, 50);
         h.runUntil(RunState::MessageEndWait);
         EXPECT_TRUE(window().textBox().atEnd());
     }
@@ -281,8 +285,10 @@ TEST_F(GameTextTest, ChoicesSplitAtTheLastColonAndJump) {
     start(".select 右へ:L1 a:b:c:L2 nocolon\n.message 1 * * 落ちた\n.end\n"
           ".label L1\n.message 2 * * 右\n.end\n.label L2\n.message 3 * * 左\n.end\n");
     h.runUntil(RunState::ChoiceWait);
-    EXPECT_EQ(world->autoSaves, 1);
-    EXPECT_EQ(world->notices, std::vector<std::string>{"nmSystemSave.png"});
+    // The automatic save into slot 0, and its notice.
+    EXPECT_EQ(h.events("save"), std::vector<std::string>{"save\t" + saveName(0)});
+    EXPECT_TRUE(saved(0));
+    EXPECT_EQ(noticeWidths(), std::vector<int>{test::kAutoSaveNoticeWidth});
     ChoiceList& choices = text().choices();
     ASSERT_EQ(choices.labels(), (std::vector<std::string>{sj("右へ"), "a:b:c"}));
     const auto first = choices.buttonRect(0);
@@ -335,7 +341,9 @@ TEST_F(GameTextTest, AChoiceWithoutUsableArgumentsGoesOnAtOnce) {
     start(".select nocolon\n.message 1 * * 続き\n");
     h.runUntil(RunState::MessageEndWait);
     EXPECT_TRUE(h.events("choice").empty());
-    EXPECT_EQ(world->autoSaves, 0);
+    EXPECT_TRUE(h.events("save").empty());
+    EXPECT_FALSE(saved(0));
+    EXPECT_EQ(h.notices->count(), 0u);
 }
 
 TEST_F(GameTextTest, SkippingShowsReadTextsAtOnceAndStopsAtAnUnreadOne) {
@@ -391,20 +399,23 @@ TEST_F(GameTextTest, QuickSaveOncePerPositionAndTheNumberCycles) {
         h.settings.advanceQuickSaveFileNumber(); // 9 next
     runtime().RunSystemCommand(GameRuntime::SystemCommand::QuickSave);
     runtime().RunSystemCommand(GameRuntime::SystemCommand::QuickSave);
-    EXPECT_EQ(world->quickSaves, std::vector<int>{9});
+    EXPECT_EQ(h.events("save"), std::vector<std::string>{"save\t" + saveName(9)});
+    EXPECT_TRUE(saved(9));
     EXPECT_EQ(h.settings.quickSaveFileNumber(), 1);
-    EXPECT_EQ(world->notices, std::vector<std::string>{"nmQuickSave.png"});
+    EXPECT_EQ(noticeWidths(), std::vector<int>{test::kQuickSaveNoticeWidth});
     click();
     h.runUntil(RunState::MessageEndWait);
     runtime().RunSystemCommand(GameRuntime::SystemCommand::QuickSave);
-    EXPECT_EQ(world->quickSaves, (std::vector<int>{9, 1}));
+    EXPECT_EQ(h.events("save"),
+              (std::vector<std::string>{"save\t" + saveName(9), "save\t" + saveName(1)}));
 
     // "prohibitSaveLoad" forbids it; a failed save changes nothing.
     h.gameVariables.Set("prohibitSaveLoad", "1");
     click();
     h.runUntil(RunState::MessageEndWait);
     runtime().RunSystemCommand(GameRuntime::SystemCommand::QuickSave);
-    EXPECT_EQ(world->quickSaves.size(), 2u);
+    EXPECT_EQ(h.events("save").size(), 2u);
+    EXPECT_FALSE(saved(2));
 }
 
 TEST_F(GameTextTest, AutomaticSavesAfterTheCommandCycleUnlessForbidden) {
@@ -416,12 +427,14 @@ TEST_F(GameTextTest, AutomaticSavesAfterTheCommandCycleUnlessForbidden) {
     script += ".message 1 * * あ\n";
     start(script);
     h.runUntil(RunState::TextReveal, 1000);
-    EXPECT_EQ(world->autoSaves, 1);
+    EXPECT_EQ(h.events("save"), std::vector<std::string>{"save\t" + saveName(0)});
+    EXPECT_TRUE(saved(0));
 
+    h.traced.clear();
     h.gameVariables.Set("prohibitAutoSave", "1");
     start(script);
     h.runUntil(RunState::TextReveal, 1000);
-    EXPECT_EQ(world->autoSaves, 0);
+    EXPECT_TRUE(h.events("save").empty());
 }
 
 } // namespace
