@@ -4,6 +4,7 @@
 // "#---" into up to four files a.sc to d.sc, so includes and chains between
 // damaged files are reached too.
 
+#include "app/GameWorld.h"
 #include "core/Engine.h"
 #include "core/GameClock.h"
 #include "core/Scene.h"
@@ -45,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     engine.systemVariables = &systemVariables;
     engine.gameVariables = &gameVariables;
 
-    GameRuntime runtime(engine, scripts);
+    GameSetup setup = GameWorld::setup(engine);
+    CommandSet commands = CommandSet::standard();
+    setup.commands(commands);
+    GameRuntime runtime(engine, scripts, std::move(commands), setup.hooks);
     if (!runtime.StartScript("a.sc")) return 0;
     // Skipping ends the timed waits and clicks end the others, so the run
     // walks the script instead of sitting in one wait.

@@ -5,6 +5,7 @@
 
 #include "core/Scene.h"
 #include "media/sound/SoundFixtures.h"
+#include "script/GameSound.h"
 #include "core/SceneManager.h"
 #include "save/SaveFile.h"
 #include "script/GameRuntime.h"
@@ -284,6 +285,26 @@ TEST(GameAssembly, HidingThePanelDuringAStyleCrossFadeHidesTheNewStyleToo) {
     // Neither style darkens the stage once the fade is over.
     EXPECT_EQ(play.pixel(400, 100), kDark);
     EXPECT_EQ(play.pixel(400, 550), kDark);
+}
+
+TEST(GameAssembly, ClosingAnOverlayPlaysTheRecordedSoundsAgain) {
+    const int rate = 44100;
+    GameFiles files = stageGame(kBig + ".playBGM m01.ogg\n.wait 3000\n");
+    files.file("bgm", "m01.ogg", test::encodeOgg(test::makeTone(rate, 2, rate), 2, rate));
+    GamePlay play(files, "start.sc", "100 key Alt+S\n400 key Esc\n");
+    play.runUntil(120);
+    ASSERT_GE(play.tickOf("\toverlay\topen"), 0) << play.trace();
+    const auto started = play.lines("\tsound\tstart").size();
+    ASSERT_GE(started, 1u) << play.trace();
+    // The music stops while the overlay is open, as the configuration screen
+    // stops it, while the game's record still names it.
+    auto& sounds = dynamic_cast<SoundHost&>(gameScene(play)->runtime()->hooks()).gameSound();
+    sounds.stopMusic();
+    ASSERT_EQ(sounds.record().music, "m01.ogg");
+    ASSERT_GE(play.runUntilTraced("\toverlay\tclosed", 500), 0) << play.trace();
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(play.lines("\tsound\tstart").size(), started + 1) << play.trace();
+    EXPECT_NE(play.trace().rfind("m01.ogg"), std::string::npos);
 }
 
 // --- saves ------------------------------------------------------------------------
