@@ -175,8 +175,8 @@ void GameScene::systemCommand(std::string_view name) {
                         *command == GameRuntime::SystemCommand::Skip ||
                         *command == GameRuntime::SystemCommand::HideMessage))
         return;
-    // A command from the menus first shows the stage being built and stops
-    // the camera where its scroll was going.
+    // A command from the menus first shows the stage being built at once
+    // and ends a running scroll on its target.
     GameHooks& hooks = runtime_->hooks();
     (void)hooks.transitionPass(true);
     (void)hooks.cameraPass(true);

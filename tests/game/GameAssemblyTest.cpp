@@ -46,9 +46,9 @@ GameFiles stageGame(const std::string& script) {
     GameFiles files;
     files.script("start.sc", script)
         .picture("bg", "big.png", placePicture(1600, 1200))
-        .picture("bg", "cut.png", test::solidPicture(800, 600, 0xFF000000u | kCut))
-        .picture("bg", "dark.png", test::solidPicture(800, 600, 0xFF000000u | kDark))
-        .picture("bg", "light.png", test::solidPicture(800, 600, 0xFF000000u | kLight));
+        .picture("bg", "cut.png", test::solid(800, 600, 0xFF000000u | kCut))
+        .picture("bg", "dark.png", test::solid(800, 600, 0xFF000000u | kDark))
+        .picture("bg", "light.png", test::solid(800, 600, 0xFF000000u | kLight));
     return files;
 }
 
@@ -135,6 +135,26 @@ TEST(GameAssembly, TheScrollingPanoramaRunsBothWays) {
     }
 }
 
+TEST(GameAssembly, BlowingSnowIsBornAcrossTheWholeScreen) {
+    // Flakes blown from the left start anywhere on the screen, the right
+    // edge included, not only where they could have blown to.
+    GameFiles files = stageGame(".stage * dark.png 0 0\n.effect Snow2H flake 200 5\n.wait 1000\n");
+    for (const char* name : {"flakeS.png", "flakeM.png", "flakeL.png"})
+        files.picture("sys", name, test::solid(4, 4, 0xFFFFFFFFu));
+    GamePlay play(files);
+    const long begun = play.runUntilTraced("\t.effect");
+    ASSERT_GE(begun, 0) << play.trace();
+    // A flake moves at most about a pixel a tick: in 100 ticks none born
+    // left of 600 gets to the right edge.
+    play.runUntil(static_cast<std::uint32_t>(begun) + 100);
+    int right = 0, left = 0;
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (play.pixel(x, y) != kDark) ++(x >= 750 ? right : left);
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+}
+
 // --- the menus' commands ----------------------------------------------------------
 
 const std::string kTransitionBegun = "\tstage\ttransition\t";
@@ -209,7 +229,7 @@ TEST(GameAssembly, StoppingTheVoiceShutsTheSpeakersMouthAtOnce) {
     const int rate = 44100;
     GameFiles files = stageGame(".stage * dark.png 0 0 girl.png 400\n"
                                 ".message 1 mk0001.ogg Mika Hello\n.wait 1000\n");
-    files.picture("st", "girl.png", test::solidPicture(200, 600, 0xFF808080u))
+    files.picture("st", "girl.png", test::solid(200, 600, 0xFF808080u))
         .file("st", "girl.ani", ani)
         .file("voice", "mk0001.ogg",
               test::encodeOgg(test::makeTone(3 * rate, 1, rate), 1, rate));
@@ -235,10 +255,10 @@ TEST(GameAssembly, StoppingTheVoiceShutsTheSpeakersMouthAtOnce) {
 
 // The pictures of the message window and its buttons, in the system archive.
 GameFiles& addWindowPictures(GameFiles& files) {
-    files.picture("sys", "msgPanel.png", test::solidPicture(800, 200, 0x80404040u))
-        .picture("sys", "fullPanel.png", test::solidPicture(800, 600, 0xC0000000u))
-        .picture("sys", "pauseAnime.png", test::solidPicture(30, 10, 0xFF00FF00u))
-        .picture("sys", "pauseAnimeNextPage.png", test::solidPicture(30, 10, 0xFFFF0000u));
+    files.picture("sys", "msgPanel.png", test::solid(800, 200, 0x80404040u))
+        .picture("sys", "fullPanel.png", test::solid(800, 600, 0xC0000000u))
+        .picture("sys", "pauseAnime.png", test::solid(30, 10, 0xFF00FF00u))
+        .picture("sys", "pauseAnimeNextPage.png", test::solid(30, 10, 0xFFFF0000u));
     return files;
 }
 
@@ -337,7 +357,7 @@ TEST(GameAssembly, AChoiceAutoSaveWithNoEarlierMessageResumesAtTheChoice) {
     GameFiles files = stageGame(".debug\n.wait 5\n.select one:L1 two:L2\n.wait 3000\n"
                                 "*L1\n.wait 3000\n*L2\n.wait 3000\n");
     for (const char* name : {"SelectBlur.png", "SelectFocus.png", "SelectActive.png"})
-        files.picture("sys", name, test::solidPicture(400, 40, 0xFF303030u));
+        files.picture("sys", name, test::solid(400, 40, 0xFF303030u));
     GamePlay play(files);
     ASSERT_GE(play.runUntilTraced("\tsave\t"), 0) << play.trace();
     const auto file = saveFilePath(play.program().engine().saveDirectory, 0);

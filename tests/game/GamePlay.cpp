@@ -1,9 +1,7 @@
 #include "game/GamePlay.h"
 
-#include "media/archive/KeyTable.h"
-#include "media/archive/PazWriter.h"
-#include "media/picture/PngCodec.h"
 #include "platform/headless/InputScript.h"
+#include "support/GameArchives.h"
 
 #include <gtest/gtest.h>
 
@@ -26,43 +24,20 @@ GameFiles& GameFiles::file(const std::string& archive, std::string name, std::st
     return *this;
 }
 
-Surface solidPicture(int width, int height, std::uint32_t argb) {
-    Surface s;
-    EXPECT_TRUE(s.Create(width, height, 32));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            s.row32(y)[x] = argb;
-    return s;
-}
-
 namespace {
 
+// The archives of `files`, pictures as PNG files.
 void writeArchives(const std::filesystem::path& dir, const GameFiles& files) {
-    auto keys = KeyTable::embedded();
-    ASSERT_TRUE(keys);
-    const auto png = dir / "picture.png";
-    for (const char* base : {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"}) {
-        auto writer = PazWriter::forArchive(*keys, base, 7);
-        ASSERT_TRUE(writer) << base;
-        auto add = [&](const std::string& name, const std::string& bytes) {
-            std::string error;
-            ASSERT_TRUE(writer->add(name, bytes, PackMethod::Auto, &error)) << name << ": " << error;
-        };
-        if (std::string(base) == "scr")
-            for (const auto& [name, text] : files.scripts)
-                add(name, text);
-        if (auto it = files.pictures.find(base); it != files.pictures.end())
-            for (const auto& [name, picture] : it->second) {
-                ASSERT_TRUE(SaveAsPng(picture, png)) << name;
-                add(name, readFile(png));
-            }
-        if (auto it = files.files.find(base); it != files.files.end())
-            for (const auto& [name, bytes] : it->second)
-                add(name, bytes);
-        if (writer->EntryCount() == 0) add("placeholder.txt", "x");
-        ASSERT_TRUE(writer->writeTo(dir / (std::string(base) + ".paz"))) << base;
-    }
-    std::filesystem::remove(png);
+    GameArchives::Entries entries;
+    for (const auto& [name, text] : files.scripts)
+        entries["scr"].emplace_back(name, text);
+    for (const auto& [archive, pictures] : files.pictures)
+        for (const auto& [name, picture] : pictures)
+            entries[archive].emplace_back(name, pngFile(picture, dir));
+    for (const auto& [archive, list] : files.files)
+        for (const auto& entry : list)
+            entries[archive].push_back(entry);
+    GameArchives::writeFiles(dir, entries);
 }
 
 } // namespace

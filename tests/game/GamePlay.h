@@ -9,6 +9,7 @@
 #include "media/surface/Surface.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/VirtualTimerDevice.h"
+#include "support/Pictures.h"
 #include "support/TestPaths.h"
 #include "util/Trace.h"
 
@@ -33,9 +34,6 @@ struct GameFiles {
     GameFiles& picture(const std::string& archive, std::string name, Surface picture);
     GameFiles& file(const std::string& archive, std::string name, std::string bytes);
 };
-
-// A 32-bit picture of one colour (ARGB).
-Surface solidPicture(int width, int height, std::uint32_t argb);
 
 class GamePlay {
   public:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Pictures.h"
+
 // Pictures, animation files and a picture source held in memory, for the
 // stage's tests.
 
@@ -15,16 +17,6 @@
 #include <vector>
 
 namespace quilla::test {
-
-// A width x height 32-bit picture of one raw 0xAARRGGBB value.
-inline Surface solid(int width, int height, std::uint32_t argb) {
-    Surface s;
-    EXPECT_TRUE(s.Create(width, height, 32));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            s.row32(y)[x] = argb;
-    return s;
-}
 
 // One pixel `src` drawn with its alpha over `dst`: per channel (alpha too)
 // d + (((s - d) x source alpha) >> 8), the shift rounding toward minus

@@ -42,9 +42,9 @@ struct GameArchives {
     std::unique_ptr<ArchiveSlots> slots;
 
     // Writes every archive of a game into `dir` (an archive given no entries
-    // holds a placeholder), opens them in the ten slots and hands them and the
-    // keys to `engine`.
-    void write(const std::filesystem::path& dir, const Entries& entries, Engine& engine) {
+    // holds a placeholder), as the packer would.
+    static void writeFiles(const std::filesystem::path& dir, const Entries& entries) {
+        const auto keys = KeyTable::embedded();
         ASSERT_TRUE(keys);
         for (const char* base : {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"}) {
             auto writer = PazWriter::forArchive(*keys, base, 7);
@@ -58,6 +58,13 @@ struct GameArchives {
             if (writer->EntryCount() == 0) ASSERT_TRUE(writer->add("placeholder.txt", "x"));
             ASSERT_TRUE(writer->writeTo(dir / (std::string(base) + ".paz"))) << base;
         }
+    }
+
+    // Writes the archives, opens them in the ten slots and hands them and
+    // the keys to `engine`.
+    void write(const std::filesystem::path& dir, const Entries& entries, Engine& engine) {
+        ASSERT_TRUE(keys);
+        writeFiles(dir, entries);
         slots = std::make_unique<ArchiveSlots>(*keys);
         ASSERT_TRUE(slots->openAll(dir)) << "slot " << slots->failedSlot();
         engine.archives = slots.get();
