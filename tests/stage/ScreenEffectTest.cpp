@@ -392,14 +392,23 @@ TEST(ScreenEffect, CrossFade2PaintsIntoTheBackground) {
     EXPECT_EQ(f.stage->bgCache().lookup("a")->GetPixelRaw(0, 0), 0xFF204060u);
 }
 
-TEST(ScreenEffect, WScrollWrapsAroundThePicture) {
-    EffectFixture f;
+namespace {
+
+// A 1000 x 600 panorama whose every pixel holds its column number.
+Surface columnPicture() {
     Surface wide;
-    ASSERT_TRUE(wide.Create(1000, 600, 32));
+    EXPECT_TRUE(wide.Create(1000, 600, 32));
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 1000; ++x)
             wide.row32(y)[x] = 0xFF000000u | static_cast<unsigned>(x);
-    f.source.addPicture(PictureKind::Background, "wide", std::move(wide));
+    return wide;
+}
+
+} // namespace
+
+TEST(ScreenEffect, WScrollWrapsAroundThePicture) {
+    EffectFixture f;
+    f.source.addPicture(PictureKind::Background, "wide", columnPicture());
     f.stage->setEffect("WScroll", "wide:900", 100, 10, -1);
     f.pass(1); // total 1: x = 900 + 1 x 10 / 10
     const Surface& s = *f.layerSurface();
@@ -428,12 +437,7 @@ TEST(ScreenEffect, WScrollSpeedSignSetsTheDirection) {
                          Case{"wide:900", -30, 333, 897}, Case{"wide:900", 0, 49, 900}}) {
         SCOPED_TRACE(testing::Message() << c.file << " speed " << c.speed);
         EffectFixture f;
-        Surface wide;
-        ASSERT_TRUE(wide.Create(1000, 600, 32));
-        for (int y = 0; y < 600; ++y)
-            for (int x = 0; x < 1000; ++x)
-                wide.row32(y)[x] = 0xFF000000u | static_cast<unsigned>(x);
-        f.source.addPicture(PictureKind::Background, "wide", std::move(wide));
+        f.source.addPicture(PictureKind::Background, "wide", columnPicture());
         f.stage->setEffect("WScroll", c.file, 100, c.speed, -1);
         f.pass(1); // the first update counts one tick
         if (c.later) f.pass(c.later);
