@@ -10,6 +10,7 @@
 #include "save/SaveFile.h"
 #include "script/GameRuntime.h"
 #include "script/GameScene.h"
+#include "stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,8 @@ GameScene* gameScene(GamePlay& play) {
 }
 
 const std::string kBig = ".stage * big.png 0 0\n";
+const std::string kTransitionBegun = "\tstage\ttransition\t";
+const std::string kTransitionEnded = "\tstage\ttransition-end";
 
 // --- waits that hold the script -------------------------------------------------
 
@@ -94,6 +97,57 @@ TEST(GameAssembly, CameraAndRotationWaitsHoldTheScriptUntilTheyEnd) {
         play.runUntil(play.now() + 3);
         EXPECT_EQ(play.pixel(c.x, c.y), placeColour(c.placeX, c.placeY));
     }
+}
+
+TEST(GameAssembly, TheOldPictureOfATransitionLeavesOutTheNewSecondForegroundsAnimation) {
+    // The second foreground part carries an eye (green) at (500, 300): it
+    // belongs to the new picture only, so it fades in with it.
+    GameFiles files = stageGame(".stage * dark.png 0 0\n.wait 5\n"
+                                ".stage clear.png+anim.png dark.png 0 0\n.wait 1000\n");
+    files.picture("bg", "clear.png", test::solid(800, 600, 0))
+        .picture("bg", "anim.png", test::solid(1000, 700, 0))
+        .file("bg", "anim.ani",
+              test::AniWriter().frame("eyes " + test::kEyeOpen, 4, 4, 500, 300, 0xFF00FF00u).bytes());
+    GamePlay play(files);
+    const long begun = play.runUntilTraced(kTransitionBegun, 500, 2);
+    ASSERT_GE(begun, 0) << play.trace();
+    play.runUntil(static_cast<std::uint32_t>(begun) + 6);
+    EXPECT_LT((play.pixel(501, 301) >> 8) & 0xFF, 0x80u) << std::hex << play.pixel(501, 301);
+    ASSERT_GE(play.runUntilTraced(kTransitionEnded, 500, 2), 0);
+    play.runUntil(play.now() + 2);
+    EXPECT_GE((play.pixel(501, 301) >> 8) & 0xFF, 0xFEu) << std::hex << play.pixel(501, 301);
+}
+
+TEST(GameAssembly, TheSecondForegroundsAnimationSwaysWithIt) {
+    // The swaying second part: a blue mark painted at (520, 300) and its eye
+    // (green) at (500, 300); wherever the sway takes the part, the eye stays
+    // 20 pixels left of the mark.
+    Surface anim = test::solid(1000, 700, 0);
+    for (int y = 300; y < 304; ++y)
+        for (int x = 520; x < 524; ++x)
+            anim.row32(y)[x] = 0xFF0000FFu;
+    GameFiles files = stageGame(".stage clear.png+anim.png dark.png 0 0\n"
+                                ".effect WScroll3 big.png 100 100 10\n.wait 1000\n");
+    files.picture("bg", "clear.png", test::solid(800, 600, 0))
+        .picture("bg", "anim.png", std::move(anim))
+        .file("bg", "anim.ani",
+              test::AniWriter().frame("eyes " + test::kEyeOpen, 4, 4, 500, 300, 0xFF00FF00u).bytes());
+    GamePlay play(files);
+    const long begun = play.runUntilTraced("\t.effect");
+    ASSERT_GE(begun, 0) << play.trace();
+    play.runUntil(static_cast<std::uint32_t>(begun) + 30);
+    int markX = -1, markY = -1;
+    for (int y = 0; y < 600 && markX < 0; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (const std::uint32_t p = play.pixel(x, y); (p & 0xFF) >= 0xF0 && p >> 8 == 0) {
+                markX = x;
+                markY = y;
+                break;
+            }
+    ASSERT_GE(markX, 0) << "the mark is not on screen";
+    EXPECT_NE(std::pair(markX, markY), std::pair(520, 300)) << "the part did not sway";
+    EXPECT_GE((play.pixel(markX - 20, markY) >> 8) & 0xFF, 0xFEu)
+        << std::hex << play.pixel(markX - 20, markY);
 }
 
 TEST(GameAssembly, StartingOrChainingAScriptClearsTheCutins) {
@@ -156,9 +210,6 @@ TEST(GameAssembly, BlowingSnowIsBornAcrossTheWholeScreen) {
 }
 
 // --- the menus' commands ----------------------------------------------------------
-
-const std::string kTransitionBegun = "\tstage\ttransition\t";
-const std::string kTransitionEnded = "\tstage\ttransition-end";
 
 TEST(GameAssembly, ACommandFromTheMenusFinishesATransitionOrAScrollFirst) {
     // Alt+H hides the message panel: a command given by name.
