@@ -183,10 +183,12 @@ TEST(WaitAnimationCommand, EndsWhenTheAnimationStopsOnClickOrAtTheLimit) {
             << c.name << " " << static_cast<int>(rt.state());
         if (c.click) rt.Click();
         h.runToEnd(5000);
-        if (c.fromWait >= 0)
+        if (c.fromWait >= 0) {
             EXPECT_EQ(tickOfCommand(h, 3) - tickOfCommand(h, 2), c.fromWait) << c.name;
-        if (c.fromStage >= 0)
+        }
+        if (c.fromStage >= 0) {
             EXPECT_EQ(tickOfCommand(h, 3) - tickOfCommand(h, 1), c.fromStage) << c.name;
+        }
     }
 }
 

@@ -55,7 +55,9 @@ struct GameArchives {
                     ASSERT_TRUE(writer->add(name, bytes, PackMethod::Auto, &error))
                         << name << ": " << error;
                 }
-            if (writer->EntryCount() == 0) ASSERT_TRUE(writer->add("placeholder.txt", "x"));
+            if (writer->EntryCount() == 0) {
+                ASSERT_TRUE(writer->add("placeholder.txt", "x"));
+            }
             ASSERT_TRUE(writer->writeTo(dir / (std::string(base) + ".paz"))) << base;
         }
     }
