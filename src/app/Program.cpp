@@ -206,6 +206,11 @@ bool Program::openArchives() {
         trace_.error("cannot open archive \"" + base + ".paz\" in " + options_.gameDirectory.string());
         return false;
     }
+    if (!options_.looseDirectory.empty()) {
+        archives_->setLooseDirectory(options_.looseDirectory);
+        std::fprintf(stderr, "quilla: reading loose files from %s before the archives\n",
+                     options_.looseDirectory.c_str());
+    }
     engine_.archives = archives_.get();
     return true;
 }

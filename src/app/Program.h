@@ -43,6 +43,9 @@ struct ProgramOptions {
     std::string startScript;
     std::string startLabel;
     std::uint32_t randomSeed = 1;
+    // A folder of loose files read before the archives (authors' edits):
+    // DIR/<archive base name>/<entry name>. Empty: archives only.
+    std::filesystem::path looseDirectory;
     // The sound device; none gives the headless mixer, which decodes in step
     // with the virtual clock and is pulled by the runner.
     platform::AudioOutput* audio = nullptr;

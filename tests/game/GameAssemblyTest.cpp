@@ -4,6 +4,7 @@
 #include "game/GamePlay.h"
 
 #include "core/Scene.h"
+#include "media/picture/PngCodec.h"
 #include "media/sound/SoundFixtures.h"
 #include "script/GameSound.h"
 #include "core/SceneManager.h"
@@ -376,6 +377,28 @@ TEST(GameAssembly, ClosingAnOverlayPlaysTheRecordedSoundsAgain) {
     play.runUntil(play.now() + 2);
     EXPECT_EQ(play.lines("\tsound\tstart").size(), started + 1) << play.trace();
     EXPECT_NE(play.trace().rfind("m01.ogg"), std::string::npos);
+}
+
+// --- loose files ----------------------------------------------------------------
+
+TEST(GameAssembly, LooseFilesReplaceTheArchivesEntriesInAPlayedGame) {
+    // The archive's script shows the dark picture; the author's loose copy
+    // shows a loose picture that is in no archive, read as a plain PNG.
+    test::TempDir loose;
+    std::filesystem::create_directories(loose.path() / "scr");
+    std::filesystem::create_directories(loose.path() / "bg");
+    test::writeFile(loose.path() / "scr" / "start.sc", ".stage * edited.png 0 0\n.wait 1000\n");
+    ASSERT_TRUE(SaveAsPng(test::solid(800, 600, 0xFF30C060u), loose.path() / "bg" / "edited.png"));
+    const GameFiles files = stageGame(".stage * dark.png 0 0\n.wait 1000\n");
+
+    GamePlay archived(files);
+    archived.runUntil(100);
+    EXPECT_EQ(archived.pixel(400, 300), kDark);
+
+    GamePlay edited(files, "start.sc", "", loose.path());
+    edited.runUntil(100);
+    EXPECT_NE(edited.trace().find("\tstage\tedited.png"), std::string::npos) << edited.trace();
+    EXPECT_EQ(edited.pixel(400, 300), 0x30C060u);
 }
 
 // --- saves ------------------------------------------------------------------------

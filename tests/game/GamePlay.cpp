@@ -42,11 +42,13 @@ void writeArchives(const std::filesystem::path& dir, const GameFiles& files) {
 
 } // namespace
 
-GamePlay::GamePlay(const GameFiles& files, const std::string& start, const std::string& input) {
+GamePlay::GamePlay(const GameFiles& files, const std::string& start, const std::string& input,
+                   const std::filesystem::path& loose) {
     writeArchives(dir_.path(), files);
     trace_.captureToString(&traced_);
     ProgramOptions options;
     options.gameDirectory = dir_.path();
+    options.looseDirectory = loose;
     if (!start.empty()) {
         const auto hash = start.rfind('#');
         options.startScript = start.substr(0, hash);

@@ -39,9 +39,10 @@ class GamePlay {
   public:
     // Writes the archives and starts the program on `start` ("NAME[#LABEL]";
     // empty: the title menu, as a player starts). `input` is a runner script
-    // ("TICK verb args" lines).
+    // ("TICK verb args" lines). `loose` is a folder of loose files read
+    // before the archives, as with the --loose option.
     GamePlay(const GameFiles& files, const std::string& start = "start.sc",
-             const std::string& input = "");
+             const std::string& input = "", const std::filesystem::path& loose = {});
     ~GamePlay();
 
     // Runs passes until the clock reaches `tick` or the program ends.

@@ -31,6 +31,8 @@ void usage(std::FILE* out) {
         "  --trace FILE     write the trace (tab-separated, one event a line)\n"
         "  --script NAME[#LABEL]  start a game directly on that script\n"
         "  --seed N         random seed (default 1)\n"
+        "  --loose DIR      read DIR/<archive>/<entry> (DIR/scr/test.sc) before the\n"
+        "                   archives, as the files stand\n"
         "  --audio FILE     write the mixed sound as a 44100 Hz stereo WAV file\n"
         "  --frames DIR --every N  a PNG of the composed screen every N ticks\n"
         "\n"
@@ -74,6 +76,8 @@ int main(int argc, char** argv) {
             audioFile = value("--audio");
         } else if (arg == "--every") {
             every = static_cast<std::uint32_t>(std::strtoul(value("--every"), nullptr, 10));
+        } else if (arg == "--loose") {
+            options.looseDirectory = value("--loose");
         } else if (arg == "--seed") {
             options.randomSeed = static_cast<std::uint32_t>(std::strtoul(value("--seed"), nullptr, 10));
         } else if (arg == "--script") {

@@ -1,4 +1,4 @@
-// quilla: the program. Plays the game in the directory given as the one
+// quilla: the program. Plays the game in the directory given as the
 // argument, or in the program's own directory.
 #include "app/Program.h"
 #include "platform/ThreadTimerDevice.h"
@@ -13,17 +13,33 @@
 
 int main(int argc, char** argv) {
     using namespace quilla;
-    if (argc > 2 || (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h"))) {
-        std::fputs("usage: quilla [GAME_DIR]\n"
+    auto usage = [](std::FILE* out) {
+        std::fputs("usage: quilla [--loose DIR] [GAME_DIR]\n"
                    "Plays the game whose .paz archives are in GAME_DIR (default: the\n"
-                   "program's own directory). Settings and saves go to GAME_DIR/save.\n",
-                   argc > 2 ? stderr : stdout);
-        return argc > 2 ? 2 : 0;
-    }
+                   "program's own directory). Settings and saves go to GAME_DIR/save.\n"
+                   "\n"
+                   "  --loose DIR  read DIR/<archive>/<entry> (DIR/scr/test.sc,\n"
+                   "               DIR/bg/bg_sea.png) before the archives, as the files\n"
+                   "               stand: edit a script or a picture and play it at once\n",
+                   out);
+    };
     ProgramOptions options;
-    if (argc == 2) {
-        options.gameDirectory = argv[1];
-    } else {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            usage(stdout);
+            return 0;
+        }
+        if (arg == "--loose" && i + 1 < argc) {
+            options.looseDirectory = argv[++i];
+        } else if (!arg.empty() && arg[0] != '-' && options.gameDirectory.empty()) {
+            options.gameDirectory = argv[i];
+        } else {
+            usage(stderr);
+            return 2;
+        }
+    }
+    if (options.gameDirectory.empty()) {
         std::error_code ec;
         auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
         options.gameDirectory = ec ? std::filesystem::current_path() : self.parent_path();

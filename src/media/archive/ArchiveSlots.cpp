@@ -35,4 +35,10 @@ bool ArchiveSlots::openAll(const std::filesystem::path& gameDir) {
     return true;
 }
 
+void ArchiveSlots::setLooseDirectory(const std::filesystem::path& dir) {
+    for (int i = 0; i < kArchiveSlotCount; ++i)
+        slot(i).SetLooseDirectory(
+            dir.empty() ? dir : dir / std::string(kArchiveSlotInfo[static_cast<std::size_t>(i)].baseName));
+}
+
 } // namespace quilla

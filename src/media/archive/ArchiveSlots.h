@@ -68,6 +68,9 @@ class ArchiveSlots {
     [[nodiscard]] bool openAll(const std::filesystem::path& gameDir);
     // The slot whose base part was missing or damaged in the last openAll, or -1.
     int failedSlot() const { return failedSlot_; }
+    // Reads entries from loose files first: each slot looks in
+    // `dir`/<its base name>/ (dir/scr/test.sc, dir/bg/bg_sea.png).
+    void setLooseDirectory(const std::filesystem::path& dir);
 
     PazArchive& slot(int index) { return *slots_[static_cast<std::size_t>(index)]; }
     PazArchive& slot(ArchiveSlot s) { return slot(static_cast<int>(s)); }

@@ -35,7 +35,7 @@ void applyContentKeystream(std::string_view normalisedName, std::uint32_t size,
 
 KeystreamReader::KeystreamReader(ResourceSource& source, std::optional<std::string_view> phrase)
     : source_(source) {
-    if (phrase) keystream_.emplace(source.EntryName(), source.Size(), *phrase);
+    if (phrase && !source.EntryIsLoose()) keystream_.emplace(source.EntryName(), source.Size(), *phrase);
 }
 
 std::int64_t KeystreamReader::Read(void* buffer, std::size_t count) {

@@ -23,7 +23,7 @@ bool MemoryEntry::Load(ResourceSource& source, std::optional<std::string_view> p
         bytes_.free();
         return false;
     }
-    if (phrase) {
+    if (phrase && !source.EntryIsLoose()) {
         if (!keystream_.allocate(size)) {
             bytes_.free();
             return false;

@@ -35,6 +35,8 @@ class MemoryEntry final : public ResourceSource {
     std::uint32_t Size() const override { return size_; }
     std::unique_ptr<ResourceSource> Clone() const override { return nullptr; }
     const std::string& EntryName() const override { return name_; }
+    // The copy is already clear of any keystream.
+    bool EntryIsLoose() const override { return false; }
 
     // The read position.
     std::uint32_t Position() const { return position_; }

@@ -268,7 +268,38 @@ bool PazArchive::Reset() {
     return true;
 }
 
+bool PazArchive::openLooseEntry(std::string_view name) {
+    // Only a plain file name directly in the folder, so that a name from a
+    // script never reaches outside it ('/' is never the second byte of a
+    // Shift-JIS character; a backslash is no separator here).
+    if (name.empty() || name == "." || name == ".." ||
+        name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
+        return false;
+    std::error_code ec;
+    std::filesystem::path file = looseDir_ / std::string(name);
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        // Archive names are compared without case; the author's file may be
+        // spelt in lower case.
+        file = looseDir_ / sjis::lowerName(name);
+        if (!std::filesystem::is_regular_file(file, ec)) return false;
+    }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > UINT32_MAX) return false;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) return false;
+    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    if (got != bytes.size()) return false;
+    CloseEntry();
+    loose_ = std::move(bytes);
+    loosePosition_ = 0;
+    entryName_ = sjis::lowerName(name);
+    return true;
+}
+
 bool PazArchive::OpenEntry(std::string_view name) {
+    if (!looseDir_.empty() && openLooseEntry(name)) return true;
     auto it = directory_.find(sjis::lowerName(name));
     if (it == directory_.end()) return false;
     CloseEntry();
@@ -320,6 +351,11 @@ bool PazArchive::restartInflate() {
 }
 
 bool PazArchive::Seek(std::uint64_t position) {
+    if (loose_) {
+        if (position > loose_->size()) return false;
+        loosePosition_ = static_cast<std::size_t>(position);
+        return true;
+    }
     if (!open_ || !hasSelection_ || !HasPart(selected_.part)) return false;
     if (position == 0) {
         if (!restartInflate()) return false;
@@ -343,6 +379,8 @@ bool PazArchive::Seek(std::uint64_t position) {
 }
 
 void PazArchive::CloseEntry() {
+    loose_.reset();
+    loosePosition_ = 0;
     endInflate();
     deciphered_.free();
     haveDeciphered_ = false;
@@ -362,6 +400,13 @@ std::size_t PazArchive::readFile(std::uint8_t* out, std::size_t count) {
 }
 
 std::int64_t PazArchive::Read(void* buffer, std::size_t count) {
+    if (loose_) {
+        if (!buffer) return 0;
+        const std::size_t n = std::min(count, loose_->size() - loosePosition_);
+        std::memcpy(buffer, loose_->data() + loosePosition_, n);
+        loosePosition_ += n;
+        return static_cast<std::int64_t>(n);
+    }
     if (!open_) return -1;
     if (!hasSelection_ || !buffer || !HasPart(selected_.part)) return 0;
     auto* out = static_cast<std::uint8_t*>(buffer);
@@ -436,6 +481,7 @@ std::unique_ptr<ResourceSource> PazArchive::Clone() const {
     if (substitution_) copy->EnableSubstitution();
     if (!copy->SetIndexKey(indexKey_) || !copy->SetDataKey(dataKey_)) return nullptr;
     if (!copy->Open(baseName_)) return nullptr;
+    copy->SetLooseDirectory(looseDir_);
     return copy;
 }
 

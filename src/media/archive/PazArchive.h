@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -76,6 +77,9 @@ class PazArchive final : public ResourceSource {
     // Switches to substitution mode: a table buffer is created and any data
     // key is removed. Call before Open.
     void EnableSubstitution();
+    // Entries are looked up first as files in `dir` (an author's edits, read
+    // as they stand, no keystream) and only then in the archive. Empty: off.
+    void SetLooseDirectory(std::filesystem::path dir) { looseDir_ = std::move(dir); }
     ArchiveMode Mode() const {
         return substitution_ ? ArchiveMode::Substitution : ArchiveMode::Keyed;
     }
@@ -88,9 +92,12 @@ class PazArchive final : public ResourceSource {
     [[nodiscard]] bool Seek(std::uint64_t position) override;
     void CloseEntry() override;
     bool Reset() override;
-    std::uint32_t Size() const override { return selected_.unpackedSize; }
+    std::uint32_t Size() const override {
+        return loose_ ? static_cast<std::uint32_t>(loose_->size()) : selected_.unpackedSize;
+    }
     std::unique_ptr<ResourceSource> Clone() const override;
     const std::string& EntryName() const override { return entryName_; }
+    bool EntryIsLoose() const override { return loose_.has_value(); }
 
     bool IsOpen() const { return open_; }
     const std::string& BaseName() const { return baseName_; }
@@ -105,6 +112,7 @@ class PazArchive final : public ResourceSource {
     struct PartFile;
     bool parseIndex(const std::uint8_t* index, std::size_t length, int part,
                     std::uint64_t fileSize);
+    bool openLooseEntry(std::string_view name);
     std::int64_t readInflate(std::uint8_t* out, std::size_t count);
     std::int64_t readStoredFromFile(std::uint8_t* out, std::size_t count);
     std::size_t readFile(std::uint8_t* out, std::size_t count);
@@ -134,6 +142,11 @@ class PazArchive final : public ResourceSource {
     // Bytes of the entry's stored data consumed from the file (file-backed
     // reads never run past the entry).
     std::uint64_t filePosition_ = 0;
+
+    // A selected loose entry: the whole file, and the read position in it.
+    std::filesystem::path looseDir_;
+    std::optional<std::string> loose_;
+    std::size_t loosePosition_ = 0;
 
     std::unique_ptr<z_stream> inflate_;
     bool inflateLive_ = false;

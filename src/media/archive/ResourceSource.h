@@ -41,6 +41,10 @@ class ResourceSource {
     virtual std::unique_ptr<ResourceSource> Clone() const = 0;
     // The selected entry's name in its normalised form.
     virtual const std::string& EntryName() const = 0;
+    // Whether the selected entry came from a loose file beside the archive
+    // (an author's edit): its bytes are as they stand, with no content
+    // keystream to undo.
+    virtual bool EntryIsLoose() const = 0;
 
     // Second entry point for reading; forwards to Read.
     [[nodiscard]] std::int64_t ReadBytes(void* buffer, std::size_t count) {

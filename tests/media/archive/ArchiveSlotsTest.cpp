@@ -74,5 +74,66 @@ TEST(ArchiveSlotNames, TextNamesASlot) {
     EXPECT_EQ(archiveSlotFromText(""), -1);
 }
 
+TEST_F(ArchiveSlotsTest, LooseFilesComeBeforeTheArchiveAsTheyStand) {
+    writeGame();
+    {
+        auto w = writerFor("scr");
+        ASSERT_TRUE(w.add("start.sc", ".message 1 * * archive\n")); // carries the script phrase
+        ASSERT_TRUE(w.add("scr.txt", "in scr"));
+        writePart("scr", 0, w);
+    }
+    const auto loose = dir / "loose";
+    std::filesystem::create_directories(loose / "scr");
+    writeFile(loose / "scr" / "start.sc", ".message 1 * * loose\n");
+    writeFile(loose / "scr" / "upper.txt", "lower-case file");
+    writeFile(dir / "escape.txt", "outside");
+    ArchiveSlots slots(keys);
+    ASSERT_TRUE(slots.openAll(dir.path()));
+    slots.setLooseDirectory(loose);
+    ASSERT_TRUE(keys.phraseFor("start.sc"));
+
+    struct Case {
+        const char* name;
+        const char* expected; // nullptr: no such entry
+        bool loose;
+    };
+    for (const Case c : {Case{"start.sc", ".message 1 * * loose\n", true},
+                         Case{"scr.txt", "in scr", false},
+                         Case{"UPPER.TXT", "lower-case file", true},
+                         Case{"../escape.txt", nullptr, false},
+                         Case{"..", nullptr, false}}) {
+        SCOPED_TRACE(c.name);
+        PazArchive& archive = slots.slot(ArchiveSlot::Scripts);
+        if (!c.expected) {
+            EXPECT_FALSE(archive.OpenEntry(c.name));
+            continue;
+        }
+        ASSERT_TRUE(archive.OpenEntry(c.name));
+        EXPECT_EQ(archive.EntryIsLoose(), c.loose);
+        // The name's content phrase applies to archive entries only.
+        MemoryEntry entry;
+        ASSERT_TRUE(entry.Load(archive, keys.phraseFor(c.name)));
+        std::string text(entry.Size(), '\0');
+        ASSERT_EQ(entry.Read(text.data(), text.size()), static_cast<std::int64_t>(text.size()));
+        EXPECT_EQ(text, c.expected);
+        archive.CloseEntry();
+    }
+
+    // Seeking in a loose entry, and a clone (another reader of the slot)
+    // that sees the same loose files.
+    PazArchive& archive = slots.slot(ArchiveSlot::Scripts);
+    ASSERT_TRUE(archive.OpenEntry("upper.txt"));
+    ASSERT_TRUE(archive.Seek(6));
+    char tail[9] = {};
+    EXPECT_EQ(archive.Read(tail, 8), 8);
+    EXPECT_STREQ(tail, "case fil");
+    EXPECT_FALSE(archive.Seek(100));
+    auto clone = archive.Clone();
+    ASSERT_TRUE(clone);
+    ASSERT_TRUE(clone->OpenEntry("upper.txt"));
+    EXPECT_TRUE(clone->EntryIsLoose());
+    EXPECT_EQ(clone->Size(), 15u);
+}
+
 } // namespace
 } // namespace quilla::test
