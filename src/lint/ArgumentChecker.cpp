@@ -88,6 +88,8 @@ void ArgumentChecker::check(const LintCommand& command, const LintPool& pool) {
     const int count = static_cast<int>(command.tokens.size()) - 1;
     if (count < signature->minArgs && signature->missingIsFatal) return;
     if (signature->extraIsFatal && signature->maxArgs >= 0 && count > signature->maxArgs) return;
+    const auto& exact = signature->exactCounts;
+    if (!exact.empty() && std::find(exact.begin(), exact.end(), count) == exact.end()) return;
     const std::size_t looked =
         signature->maxArgs < 0 ? count : std::min(count, signature->maxArgs);
     for (std::size_t i = 0; i < looked; ++i)

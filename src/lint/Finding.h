@@ -7,7 +7,7 @@ namespace quilla::lint {
 
 // Warnings point at text that runs but probably not as the author meant;
 // errors at text that the engine skips, ignores or cannot find.
-enum class Severity { Warning, Error };
+enum class Severity { Error, Warning }; // errors sort first on a line
 
 // One finding about one line of one script. The message is UTF-8.
 struct Finding {
