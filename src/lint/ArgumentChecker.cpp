@@ -199,7 +199,9 @@ void ArgumentChecker::checkArgument(const LintCommand& command, std::size_t inde
         checkAsset(command, ArchiveSlot::Standing, arg);
         break;
     case ArgKind::SystemPicture:
-        checkAsset(command, ArchiveSlot::System, arg);
+        // A panel named "-" is a transparent panel, not a picture.
+        if (!(command.tokens[0] == ".panel" && arg == "-"))
+            checkAsset(command, ArchiveSlot::System, arg);
         break;
     case ArgKind::RulePicture:
         if (arg.size() >= 2) checkAsset(command, ArchiveSlot::System, arg);

@@ -26,23 +26,12 @@ std::optional<long long> messageId(const LintCommand& c) {
     return id;
 }
 
-// Whether the command never lets the script run on to the next line.
+// Whether the command never lets the script run on to the next line. A
+// .select is not one: with no choice it can show, the script goes on.
 bool jumpsAway(const LintCommand& c, const LintPool& pool) {
     const std::string& k = c.tokens[0];
     if (k == ".end" || k == ".chain") return true;
     if (k == ".goto") return c.tokens.size() == 2 && pool.hasLabel(c.tokens[1]);
-    if (k == ".select") {
-        // Every offered choice leads to a label; a choice whose label is
-        // missing, or no choice at all, goes on to the next line.
-        int offered = 0;
-        for (std::size_t i = 1; i < c.tokens.size() && i <= 4; ++i) {
-            const std::size_t colon = c.tokens[i].rfind(':');
-            if (colon == std::string::npos) continue;
-            if (!pool.hasLabel(c.tokens[i].substr(colon + 1))) return false;
-            ++offered;
-        }
-        return offered > 0 && c.tokens.size() <= 5;
-    }
     return false;
 }
 
@@ -74,7 +63,12 @@ void FlowChecker::checkLabels(const LintPool& pool) {
 
 void FlowChecker::checkMessageIds(const LintPool& pool) {
     std::map<long long, const LintCommand*> seen;
-    std::optional<long long> previous;
+    std::optional<long long> previous;            // the message just before, in any file
+    // Order is judged within each file, from its last two ids: a message
+    // inserted later with a fresh id (10, 29, 11) keeps every other message's
+    // read mark and is the right way to insert; only an id below both of
+    // them (10, 11, 9) is out of order.
+    std::map<std::string, std::pair<std::optional<long long>, long long>> lastInFile;
     for (const LintCommand& c : pool.commands) {
         const std::optional<long long> id = messageId(c);
         if (!id) continue;
@@ -91,11 +85,18 @@ void FlowChecker::checkMessageIds(const LintPool& pool) {
                             ".message: " + shown + " was used before at " + place(*it->second) +
                                 ": read marks and loading mix the two up");
         } else {
-            if (previous && *id < *previous)
+            auto last = lastInFile.find(c.file);
+            if (last != lastInFile.end() && *id < last->second.second &&
+                (!last->second.first || *id <= *last->second.first))
                 findings_.warning(c.file, c.line,
                                   ".message: " + shown + " comes after message id " +
-                                      std::to_string(*previous) + ": ids are out of order");
+                                      std::to_string(last->second.second) +
+                                      ": ids are out of order");
             seen.emplace(*id, &c);
+            if (last == lastInFile.end())
+                lastInFile.emplace(c.file, std::make_pair(std::nullopt, *id));
+            else
+                last->second = {last->second.second, *id};
         }
         previous = *id;
     }

@@ -58,7 +58,7 @@ std::vector<CommandSignature> build() {
         defaulted(row(".frame", 0, 1, {K::Background})),
         exactly(row(".HSVfilter", 6, 6, {}, K::Integer)),
         row(".transition", 3, 3, {K::Integer, K::RulePicture, K::Integer}),
-        row(".effect", 1, 5, {K::EffectName, K::EffectFile, K::Integer, K::Integer, K::Integer}),
+        row(".effect", 0, 5, {K::EffectName, K::EffectFile, K::Integer, K::Integer, K::Integer}),
         row(".vscroll", 1, 2, {K::Integer, K::Integer}),
         row(".hscroll", 1, 2, {K::Integer, K::Integer}),
         row(".scroll", 2, 3, {K::Integer, K::Integer, K::Integer}),

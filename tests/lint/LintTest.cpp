@@ -118,9 +118,11 @@ const std::vector<FaultCase> kFaults = {
      "x\n.message 70000 * a x\n",
      {"ids.sc:4: error: .message: message id 5 was used before at ids.sc:1: read marks and "
       "loading mix the two up",
-      "ids.sc:5: warning: .message: message id 3 comes after message id 5: ids are out of order",
+      "ids.sc:5: warning: .message: message id 3 comes after message id 6: ids are out of order",
       "ids.sc:6: warning: .message: message id 70000 is outside 0 to 65535: it is never marked "
       "read"}},
+    // A message inserted with a fresh id (21 between 10 and 11) is no fault.
+    {"inserted.sc", ".message 10 * a x\n.message 21 * a x\n.message 11 * a x\n.message 12 * a x\n", {}},
     // Neither file is a root (each includes the other); the first is checked
     // on its own and the cycle closes in the second.
     {"cycle_a.sc", "#include cycle_b.sc\n", {}},
