@@ -20,8 +20,8 @@ std::unique_ptr<ArchiveGameContent> ArchiveGameContent::open(const std::filesyst
     if (!game->slots_->openAll(gameDir)) {
         const int slot = game->slots_->failedSlot();
         error = "cannot open the archive \"" +
-                std::string(kArchiveSlotInfo[static_cast<std::size_t>(slot)].baseName) +
-                "\" in " + gameDir.string();
+                std::string(kArchiveSlotInfo[static_cast<std::size_t>(slot)].baseName) + "\" in " +
+                gameDir.string();
         return nullptr;
     }
     return game;

@@ -12,20 +12,30 @@ namespace quilla::lint {
 
 namespace {
 
-std::string inQuotes(std::string_view text) { return "\"" + sjis::toUtf8(text) + "\""; }
+std::string inQuotes(std::string_view text) {
+    return "\"" + sjis::toUtf8(text) + "\"";
+}
 
 const char* archiveName(ArchiveSlot slot) {
     switch (slot) {
-    case ArchiveSlot::Scripts: return "script";
+    case ArchiveSlot::Scripts:
+        return "script";
     case ArchiveSlot::Backgrounds:
-    case ArchiveSlot::Backgrounds2: return "background";
-    case ArchiveSlot::Standing: return "standing-picture";
-    case ArchiveSlot::System: return "system";
-    case ArchiveSlot::Music: return "music";
-    case ArchiveSlot::Voice: return "voice";
+    case ArchiveSlot::Backgrounds2:
+        return "background";
+    case ArchiveSlot::Standing:
+        return "standing-picture";
+    case ArchiveSlot::System:
+        return "system";
+    case ArchiveSlot::Music:
+        return "music";
+    case ArchiveSlot::Voice:
+        return "voice";
     case ArchiveSlot::Effects:
-    case ArchiveSlot::Effects2: return "sound-effect";
-    case ArchiveSlot::Movies: return "movie";
+    case ArchiveSlot::Effects2:
+        return "sound-effect";
+    case ArchiveSlot::Movies:
+        return "movie";
     }
     return "";
 }
@@ -49,7 +59,8 @@ std::string lowerAscii(std::string text) {
     return text;
 }
 
-template <std::size_t N> bool oneOf(std::string_view text, const std::array<std::string_view, N>& set) {
+template <std::size_t N>
+bool oneOf(std::string_view text, const std::array<std::string_view, N>& set) {
     for (std::string_view s : set)
         if (s == text) return true;
     return false;
@@ -61,11 +72,11 @@ constexpr std::array<std::string_view, 8> kPragmas = {
     "monologue",       "monologue_end",  "skip_disable",           "skip_enable",
     "disable_control", "enable_control", "clear_global_variables", "clear_local_variables"};
 constexpr std::array<std::string_view, 18> kEffects = {
-    "fadeout", "end",   "Crossing", "CrossFade", "CrossFade2", "Cutin",   "Firefly",
-    "Rain",    "RainH", "Sakura",   "Snow",      "SnowH",      "Snow2",   "Snow2H",
-    "Snow2HR", "WScroll", "WScroll2", "WScroll3"};
+    "fadeout", "end",    "Crossing", "CrossFade", "CrossFade2", "Cutin",
+    "Firefly", "Rain",   "RainH",    "Sakura",    "Snow",       "SnowH",
+    "Snow2",   "Snow2H", "Snow2HR",  "WScroll",   "WScroll2",   "WScroll3"};
 constexpr std::array<std::string_view, 4> kCutinActions = {"load", "present", "release",
-                                                            "releaseall"};
+                                                           "releaseall"};
 constexpr std::array<std::string_view, 4> kRotateActions = {"set", "start", "wait", "end"};
 
 } // namespace
@@ -90,8 +101,7 @@ void ArgumentChecker::check(const LintCommand& command, const LintPool& pool) {
     if (signature->extraIsFatal && signature->maxArgs >= 0 && count > signature->maxArgs) return;
     const auto& exact = signature->exactCounts;
     if (!exact.empty() && std::find(exact.begin(), exact.end(), count) == exact.end()) return;
-    const std::size_t looked =
-        signature->maxArgs < 0 ? count : std::min(count, signature->maxArgs);
+    const std::size_t looked = signature->maxArgs < 0 ? count : std::min(count, signature->maxArgs);
     for (std::size_t i = 0; i < looked; ++i)
         checkArgument(command, i, signature->kindAt(i), pool);
 }
@@ -103,12 +113,10 @@ void ArgumentChecker::checkCount(const LintCommand& command, const CommandSignat
     const std::string trailing = count > 0 && command.tokens.back().empty()
                                      ? " (a blank at the end of the line adds an empty argument)"
                                      : "";
-    const std::string takes = s.minArgs == s.maxArgs ? "exactly " + std::to_string(s.minArgs)
-                                                     : "";
+    const std::string takes = s.minArgs == s.maxArgs ? "exactly " + std::to_string(s.minArgs) : "";
     if (count < s.minArgs) {
-        const std::string need =
-            (takes.empty() ? "at least " + std::to_string(s.minArgs) : takes) + " argument" +
-            (s.minArgs == 1 ? "" : "s") + got;
+        const std::string need = (takes.empty() ? "at least " + std::to_string(s.minArgs) : takes) +
+                                 " argument" + (s.minArgs == 1 ? "" : "s") + got;
         if (s.missingIsFatal)
             error(command, "needs " + need + ": the command does nothing");
         else
@@ -116,9 +124,8 @@ void ArgumentChecker::checkCount(const LintCommand& command, const CommandSignat
         return;
     }
     if (s.maxArgs >= 0 && count > s.maxArgs) {
-        const std::string most =
-            (takes.empty() ? "at most " + std::to_string(s.maxArgs) : takes) + " argument" +
-            (s.maxArgs == 1 ? "" : "s") + got;
+        const std::string most = (takes.empty() ? "at most " + std::to_string(s.maxArgs) : takes) +
+                                 " argument" + (s.maxArgs == 1 ? "" : "s") + got;
         if (s.extraIsFatal)
             error(command, "takes " + most + trailing + ": the command does nothing");
         else
@@ -130,8 +137,8 @@ void ArgumentChecker::checkCount(const LintCommand& command, const CommandSignat
         std::string counts;
         for (std::size_t i = 0; i < s.exactCounts.size(); ++i)
             counts += (i ? " or " : "") + std::to_string(s.exactCounts[i]);
-        error(command, "takes " + counts + " arguments" + got + trailing +
-                           ": the command does nothing");
+        error(command,
+              "takes " + counts + " arguments" + got + trailing + ": the command does nothing");
     }
 }
 
@@ -155,7 +162,8 @@ void ArgumentChecker::checkArgument(const LintCommand& command, std::size_t inde
         checkInteger(command, index, nth);
         break;
     case ArgKind::Flag:
-        if (!arg.empty() && std::string_view("0123456789TtFf").find(arg[0]) == std::string_view::npos)
+        if (!arg.empty() &&
+            std::string_view("0123456789TtFf").find(arg[0]) == std::string_view::npos)
             warning(command, nth + " " + inQuotes(arg) + " is not a flag: the default is used");
         break;
     case ArgKind::LoopFlag:
@@ -187,10 +195,12 @@ void ArgumentChecker::checkArgument(const LintCommand& command, std::size_t inde
             warning(command, "an operator written \"*\" reads as empty: the result is the first "
                              "operand");
         else if (!oneOf(arg, kArithmetic))
-            warning(command, inQuotes(arg) + " is not an operator: the result is the first operand");
+            warning(command,
+                    inQuotes(arg) + " is not an operator: the result is the first operand");
         break;
     case ArgKind::Pragma:
-        if (!oneOf(arg, kPragmas)) warning(command, inQuotes(arg) + " is no switch: it has no effect");
+        if (!oneOf(arg, kPragmas))
+            warning(command, inQuotes(arg) + " is no switch: it has no effect");
         break;
     case ArgKind::Background:
         checkAsset(command, ArchiveSlot::Backgrounds, arg);
@@ -239,7 +249,8 @@ void ArgumentChecker::checkArgument(const LintCommand& command, std::size_t inde
             checkAsset(command, ArchiveSlot::Backgrounds, arg);
         break;
     case ArgKind::RotateAction:
-        if (!oneOf(lowerAscii(arg), kRotateActions)) warning(command, inQuotes(arg) + " does nothing");
+        if (!oneOf(lowerAscii(arg), kRotateActions))
+            warning(command, inQuotes(arg) + " does nothing");
         break;
     case ArgKind::Script: // the loader follows #include and reports it
     case ArgKind::Speaker:
@@ -291,7 +302,8 @@ void ArgumentChecker::checkChoice(const LintCommand& command, const std::string&
                                   const LintPool& pool) {
     const std::size_t colon = choice.rfind(':');
     if (colon == std::string::npos) {
-        warning(command, "choice " + inQuotes(choice) + " has no \":\" and a target: it is ignored");
+        warning(command,
+                "choice " + inQuotes(choice) + " has no \":\" and a target: it is ignored");
         return;
     }
     const std::string caption = choice.substr(0, colon);
@@ -299,8 +311,8 @@ void ArgumentChecker::checkChoice(const LintCommand& command, const std::string&
     if (std::string fault = text_check::markup(caption); !fault.empty())
         error(command, "choice " + inQuotes(caption) + ": " + fault);
     if (!pool.hasLabel(target))
-        error(command, "no label " + inQuotes(target) + " in this script for choice " +
-                           inQuotes(caption));
+        error(command,
+              "no label " + inQuotes(target) + " in this script for choice " + inQuotes(caption));
 }
 
 // FG [fgx fgy] BG bgx bgy, then pairs of stand name[:suffix] and pos[,offs].
@@ -310,10 +322,9 @@ void ArgumentChecker::checkStage(const LintCommand& command) {
     auto arg = [&](std::size_t i) -> const std::string& { return t[i + 1]; };
     // The FG position is there when the 2nd and 3rd arguments read as
     // numbers and carry no "." (which a picture name would).
-    const bool fgPosition = arg(1).find('.') == std::string::npos &&
-                            arg(2).find('.') == std::string::npos &&
-                            readInteger(arg(1)) != Numeric::None &&
-                            readInteger(arg(2)) != Numeric::None;
+    const bool fgPosition =
+        arg(1).find('.') == std::string::npos && arg(2).find('.') == std::string::npos &&
+        readInteger(arg(1)) != Numeric::None && readInteger(arg(2)) != Numeric::None;
     const std::string& fg = arg(0);
     const std::size_t plus = fg.rfind('+');
     checkAsset(command, ArchiveSlot::Backgrounds, fg.substr(0, plus));

@@ -35,8 +35,8 @@ std::string jsonString(const std::string& text) {
 std::string formatText(const std::vector<Finding>& findings) {
     std::string out;
     for (const Finding& f : findings)
-        out += sjis::toUtf8(f.file) + ":" + std::to_string(f.line) + ": " + severityName(f.severity) + ": " +
-               f.message + "\n";
+        out += sjis::toUtf8(f.file) + ":" + std::to_string(f.line) + ": " +
+               severityName(f.severity) + ": " + f.message + "\n";
     return out;
 }
 
@@ -45,9 +45,9 @@ std::string formatJson(const std::vector<Finding>& findings) {
     for (std::size_t i = 0; i < findings.size(); ++i) {
         const Finding& f = findings[i];
         out += i ? ",\n " : "\n ";
-        out += "{\"file\": " + jsonString(sjis::toUtf8(f.file)) + ", \"line\": " + std::to_string(f.line) +
-               ", \"severity\": \"" + severityName(f.severity) +
-               "\", \"message\": " + jsonString(f.message) + "}";
+        out += "{\"file\": " + jsonString(sjis::toUtf8(f.file)) +
+               ", \"line\": " + std::to_string(f.line) + ", \"severity\": \"" +
+               severityName(f.severity) + "\", \"message\": " + jsonString(f.message) + "}";
     }
     return out + (findings.empty() ? "]\n" : "\n]\n");
 }

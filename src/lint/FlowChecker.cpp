@@ -10,9 +10,13 @@ namespace quilla::lint {
 
 namespace {
 
-std::string place(const LintCommand& c) { return c.file + ":" + std::to_string(c.line); }
+std::string place(const LintCommand& c) {
+    return c.file + ":" + std::to_string(c.line);
+}
 
-std::string inQuotes(std::string_view text) { return "\"" + sjis::toUtf8(text) + "\""; }
+std::string inQuotes(std::string_view text) {
+    return "\"" + sjis::toUtf8(text) + "\"";
+}
 
 // The id of a well-formed .message, or none.
 std::optional<long long> messageId(const LintCommand& c) {
@@ -50,8 +54,8 @@ void FlowChecker::checkLabels(const LintPool& pool) {
             const LintCommand& again = pool.commands[indices[i]];
             if (again.file == first.file && again.line == first.line)
                 findings_.error(again.file, again.line,
-                                ".label: " + inQuotes(label) + " is defined twice in " +
-                                    pool.name + " because " + again.file +
+                                ".label: " + inQuotes(label) + " is defined twice in " + pool.name +
+                                    " because " + again.file +
                                     " is included twice: jumps go to the second");
             else
                 findings_.error(again.file, again.line,
@@ -63,7 +67,7 @@ void FlowChecker::checkLabels(const LintPool& pool) {
 
 void FlowChecker::checkMessageIds(const LintPool& pool) {
     std::map<long long, const LintCommand*> seen;
-    std::optional<long long> previous;            // the message just before, in any file
+    std::optional<long long> previous; // the message just before, in any file
     // Order is judged within each file, from its last two ids: a message
     // inserted later with a fresh id (10, 29, 11) keeps every other message's
     // read mark and is the right way to insert; only an id below both of
@@ -75,8 +79,9 @@ void FlowChecker::checkMessageIds(const LintPool& pool) {
         const std::string shown = "message id " + std::to_string(*id);
         if (*id < 0 || *id > 65535)
             findings_.warning(c.file, c.line,
-                              ".message: " + shown + " is outside 0 to 65535: it is never "
-                                                     "marked read");
+                              ".message: " + shown +
+                                  " is outside 0 to 65535: it is never "
+                                  "marked read");
         // Consecutive messages with one id share a page in the full-screen
         // panels; that is the only repetition the engine expects.
         if (previous && *id == *previous) continue;

@@ -26,7 +26,8 @@ void ScriptLoader::splice(const std::string& name, const std::string& text, Lint
     chain_.push_back(sjis::lowerName(name));
     pool.files.insert(name);
     int line = 0;
-    script_text::splitLines(text, [&](std::string_view bytes) { addLine(name, ++line, bytes, pool); });
+    script_text::splitLines(text,
+                            [&](std::string_view bytes) { addLine(name, ++line, bytes, pool); });
     chain_.pop_back();
 }
 
@@ -46,7 +47,8 @@ void ScriptLoader::addLine(const std::string& file, int line, std::string_view t
     }
     std::vector<std::string> tokens = script_text::tokenize(text);
     if (tokens.empty() || tokens[0].empty()) {
-        const bool blank = std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+        const bool blank =
+            std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
         if (!blank)
             findings_.warning(file, line,
                               "the line starts with a blank, a tab or \"*\" and is skipped");

@@ -16,7 +16,9 @@ std::string hexByte(std::uint8_t b) {
     return buffer;
 }
 
-bool isTrailByte(std::uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool isTrailByte(std::uint8_t b) {
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 } // namespace
 

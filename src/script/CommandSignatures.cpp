@@ -82,13 +82,15 @@ std::vector<CommandSignature> build() {
     };
     // Three arguments set a text, five compute a value; anything else sets nothing.
     for (std::string_view keyword : {".set", ".setGlobal"}) {
-        CommandSignature s = row(keyword, 3, 5, {K::Text, K::Text, K::Text, K::Arithmetic, K::Text});
+        CommandSignature s =
+            row(keyword, 3, 5, {K::Text, K::Text, K::Text, K::Arithmetic, K::Text});
         s.exactCounts = {3, 5};
         s.extraIsFatal = true;
         table.push_back(std::move(s));
     }
-    std::sort(table.begin(), table.end(),
-              [](const CommandSignature& a, const CommandSignature& b) { return a.keyword < b.keyword; });
+    std::sort(table.begin(), table.end(), [](const CommandSignature& a, const CommandSignature& b) {
+        return a.keyword < b.keyword;
+    });
     return table;
 }
 

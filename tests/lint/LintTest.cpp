@@ -49,36 +49,47 @@ struct FaultCase {
 };
 
 const std::vector<FaultCase> kFaults = {
-    {"unknown.sc", ".label a\n.bogus 1\n.end\n",
+    {"unknown.sc",
+     ".label a\n.bogus 1\n.end\n",
      {"unknown.sc:2: error: unknown keyword \".bogus\": the line is skipped"}},
-    {"blank.sc", " .wait 10\n",
+    {"blank.sc",
+     " .wait 10\n",
      {"blank.sc:1: warning: the line starts with a blank, a tab or \"*\" and is skipped"}},
-    {"count.sc", ".if x == 1\n.set a = 1 2\n.message 1 * name\n",
+    {"count.sc",
+     ".if x == 1\n.set a = 1 2\n.message 1 * name\n",
      {"count.sc:1: error: .if: needs exactly 4 arguments, not 3: the command does nothing",
       "count.sc:2: error: .set: takes 3 or 5 arguments, not 4: the command does nothing",
       "count.sc:3: error: .message: needs exactly 4 arguments, not 3: the command does nothing"}},
-    {"trailing.sc", ".message 1 * name text \n",
+    {"trailing.sc",
+     ".message 1 * name text \n",
      {"trailing.sc:1: error: .message: takes exactly 4 arguments, not 5 (a blank at the end of "
       "the line adds an empty argument): the command does nothing"}},
-    {"number.sc", ".wait abc\n.stage * bg_room.png 0 x\n.HSVfilter 0 0 0 0 0 1x\n",
+    {"number.sc",
+     ".wait abc\n.stage * bg_room.png 0 x\n.HSVfilter 0 0 0 0 0 1x\n",
      {"number.sc:1: error: .wait: argument 1 \"abc\" is not a number: the default is used",
       "number.sc:2: error: .stage: BG position \"x\" is not a number: the default is used",
       "number.sc:3: warning: .HSVfilter: argument 6 \"1x\" is read only up to its first "
       "non-digit"}},
-    {"goto.sc", ".goto nowhere\n.if a == 1 away\n",
+    {"goto.sc",
+     ".goto nowhere\n.if a == 1 away\n",
      {"goto.sc:1: error: .goto: no label \"nowhere\" in this script",
       "goto.sc:2: error: .if: no label \"away\" in this script"}},
-    {"twice.sc", ".label a\n.wait 1\n.label a\n",
+    {"twice.sc",
+     ".label a\n.wait 1\n.label a\n",
      {"twice.sc:3: error: .label: \"a\" is already defined at twice.sc:1: jumps go to the later "
       "one"}},
-    {"chain.sc", ".select Go:here\n.label here\n.chain gone.sc\n",
+    {"chain.sc",
+     ".select Go:here\n.label here\n.chain gone.sc\n",
      {"chain.sc:3: error: .chain: no script \"gone.sc\" in the script archive"}},
-    {"chainlabel.sc", ".chain unknown.sc#nolabel\n",
+    {"chainlabel.sc",
+     ".chain unknown.sc#nolabel\n",
      {"chainlabel.sc:1: error: .chain: no label \"nolabel\" in \"unknown.sc\""}},
-    {"select.sc", ".select Go:there Stay\n",
+    {"select.sc",
+     ".select Go:there Stay\n",
      {"select.sc:1: error: .select: no label \"there\" in this script for choice \"Go\"",
       "select.sc:1: warning: .select: choice \"Stay\" has no \":\" and a target: it is ignored"}},
-    {"include.sc", "#include missing.sc\n",
+    {"include.sc",
+     "#include missing.sc\n",
      {"include.sc:1: error: #include: no script \"missing.sc\" in the script archive"}},
     {"pictures.sc",
      ".stage fg.png+fg_gone.png 5 5 bg_gone.png 0 0 st_a.png 100 st_gone.png:[0,0,0]ov_gone.png "
@@ -104,7 +115,8 @@ const std::vector<FaultCase> kFaults = {
       "media.sc:2: error: .effect: no \"cut_gone.png\" in the background archive",
       "media.sc:3: error: .movie: no \"gone.mpg\" in the movie archive",
       "media.sc:4: error: .transition: no \"rule_gone.png\" in the system archive"}},
-    {"sjis.sc", ".debug \x82\xFF\n; \x82\xFF\n",
+    {"sjis.sc",
+     ".debug \x82\xFF\n; \x82\xFF\n",
      {"sjis.sc:1: error: text is not Shift-JIS: bytes 0x82 0xFF at column 8",
       "sjis.sc:2: warning: text is not Shift-JIS: bytes 0x82 0xFF at column 3 (in a comment)"}},
     {"markup.sc",
@@ -122,11 +134,14 @@ const std::vector<FaultCase> kFaults = {
       "ids.sc:6: warning: .message: message id 70000 is outside 0 to 65535: it is never marked "
       "read"}},
     // A message inserted with a fresh id (21 between 10 and 11) is no fault.
-    {"inserted.sc", ".message 10 * a x\n.message 21 * a x\n.message 11 * a x\n.message 12 * a x\n", {}},
+    {"inserted.sc",
+     ".message 10 * a x\n.message 21 * a x\n.message 11 * a x\n.message 12 * a x\n",
+     {}},
     // Neither file is a root (each includes the other); the first is checked
     // on its own and the cycle closes in the second.
     {"cycle_a.sc", "#include cycle_b.sc\n", {}},
-    {"cycle_b.sc", "#include cycle_a.sc\n",
+    {"cycle_b.sc",
+     "#include cycle_a.sc\n",
      {"cycle_b.sc:1: error: #include of \"cycle_a.sc\" makes a cycle: the engine skips it"}},
     {"unreached.sc",
      ".goto on\n; a comment is no code\n.wait 1\n.wait 2\n.label on\n.end\n.wait 3\n.select "
@@ -135,7 +150,8 @@ const std::vector<FaultCase> kFaults = {
       "and no label comes before it",
       "unreached.sc:7: warning: this line is never reached: it follows .end at unreached.sc:6 "
       "and no label comes before it"}},
-    {"switches.sc", ".pragma monologue_start\n.set n = n * 2\n.effect Blizzard\n",
+    {"switches.sc",
+     ".pragma monologue_start\n.set n = n * 2\n.effect Blizzard\n",
      {"switches.sc:1: warning: .pragma: \"monologue_start\" is no switch: it has no effect",
       "switches.sc:2: warning: .set: an operator written \"*\" reads as empty: the result is the "
       "first operand",
@@ -143,7 +159,8 @@ const std::vector<FaultCase> kFaults = {
     // An included file is checked inside its includer: its jump finds the
     // includer's label, and its faults are reported under its own name.
     {"host.sc", ".label top\n#include part.sc\n.end\n", {}},
-    {"part.sc", ".if a == 1 top\n.wait x\n",
+    {"part.sc",
+     ".if a == 1 top\n.wait x\n",
      {"part.sc:2: error: .wait: argument 1 \"x\" is not a number: the default is used"}},
 };
 
@@ -206,20 +223,22 @@ TEST_F(LintGameTest, EachFaultGivesExactlyItsFindings) {
         EXPECT_TRUE(found.count(e)) << "missing: " << e;
     EXPECT_EQ(found.size(), all.size()) << "a finding is repeated";
     // Sorted by file, then line.
-    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(), [](const std::string& a, const std::string& b) {
-        const auto file = [](const std::string& s) { return s.substr(0, s.find(':')); };
-        const auto line = [](const std::string& s) {
-            return std::atoi(s.c_str() + s.find(':') + 1);
-        };
-        return file(a) != file(b) ? file(a) < file(b) : line(a) < line(b);
-    }));
+    EXPECT_TRUE(
+        std::is_sorted(all.begin(), all.end(), [](const std::string& a, const std::string& b) {
+            const auto file = [](const std::string& s) { return s.substr(0, s.find(':')); };
+            const auto line = [](const std::string& s) {
+                return std::atoi(s.c_str() + s.find(':') + 1);
+            };
+            return file(a) != file(b) ? file(a) < file(b) : line(a) < line(b);
+        }));
 }
 
 TEST_F(LintGameTest, NamedScriptsAreCheckedWithTheirIncludesOnly) {
     EXPECT_EQ(lint({"clean.sc"}), std::vector<std::string>{});
-    EXPECT_EQ(lint({"host.sc"}),
-              std::vector<std::string>{
-                  "part.sc:2: error: .wait: argument 1 \"x\" is not a number: the default is used"});
+    EXPECT_EQ(
+        lint({"host.sc"}),
+        std::vector<std::string>{
+            "part.sc:2: error: .wait: argument 1 \"x\" is not a number: the default is used"});
     // Named on its own, the included file no longer sees its includer's label.
     const std::vector<std::string> alone = lint({"part.sc"});
     EXPECT_NE(std::find(alone.begin(), alone.end(),
