@@ -48,18 +48,20 @@ ScriptCatalogue catalogueScripts(Engine& engine, GameRuntime& runtime) {
     std::vector<std::string> names;
     for (const auto& entry : archive.Directory())
         if (contentKindOf(entry.first) == ContentKind::Script) names.push_back(entry.first);
+    // Entry names compare as the archive finds them, without regard to case.
     std::set<std::string> included;
     for (const auto& name : names) {
         const auto text = source.read(name);
         if (!text) continue;
         script_text::splitLines(*text, [&](std::string_view line) {
             const auto tokens = script_text::tokenize(line);
-            if (tokens.size() >= 2 && tokens[0] == "#include" && tokens[1] != name) included.insert(tokens[1]);
+            if (tokens.size() >= 2 && tokens[0] == "#include" && sjis::lowerName(tokens[1]) != sjis::lowerName(name))
+                included.insert(sjis::lowerName(tokens[1]));
         });
     }
 
     for (const auto& name : names) {
-        if (included.count(name)) continue;
+        if (included.count(sjis::lowerName(name))) continue;
         ScriptPool pool(runtime, runtime.commands(), source, {}, nullptr);
         if (!pool.Load(name)) continue;
         const std::string script = sjis::toUtf8(name);
