@@ -40,7 +40,8 @@ class PathSaveDirectory {
         path_ = pattern;
         std::error_code ec;
         if (!seed.empty() && fs::is_directory(seed, ec))
-            fs::copy(seed, path_, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+            fs::copy(seed, path_,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     }
     ~PathSaveDirectory() {
         std::error_code ec;
@@ -60,7 +61,8 @@ std::vector<std::string_view> fieldsOf(std::string_view line) {
     std::size_t start = 0;
     for (;;) {
         const auto tab = line.find('\t', start);
-        fields.push_back(line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
+        fields.push_back(
+            line.substr(start, tab == std::string_view::npos ? line.npos : tab - start));
         if (tab == std::string_view::npos) break;
         start = tab + 1;
     }
@@ -80,8 +82,8 @@ struct Fork {
 // waits for.
 class PathPlayer {
   public:
-    PathPlayer(const Options& options, std::vector<int> route, std::set<std::pair<std::string, int>>& executed,
-               ScriptCatalogue* catalogue)
+    PathPlayer(const Options& options, std::vector<int> route,
+               std::set<std::pair<std::string, int>>& executed, ScriptCatalogue* catalogue)
         : options_(options), route_(std::move(route)), executed_(executed), catalogue_(catalogue) {}
 
     PathResult play(std::vector<Fork>& forks);
@@ -93,7 +95,8 @@ class PathPlayer {
     void observe(Program& program);
     // Clicks what the game waits for.
     void act(Program& program, HeadlessRunner& runner);
-    void click(Program& program, HeadlessRunner& runner, InputAction::Verb verb, const std::string& text);
+    void click(Program& program, HeadlessRunner& runner, InputAction::Verb verb,
+               const std::string& text);
     std::string describeWait(Program& program) const;
 
     const Options& options_;
@@ -136,7 +139,8 @@ PathResult PathPlayer::play(std::vector<Fork>& forks) {
     ProgramOptions programOptions;
     programOptions.gameDirectory = options_.gameDirectory;
     programOptions.saveDirectory = save.path();
-    programOptions.startScript = options_.startScript.empty() ? Engine{}.startScript : options_.startScript;
+    programOptions.startScript =
+        options_.startScript.empty() ? Engine{}.startScript : options_.startScript;
     programOptions.startLabel = options_.startScript.empty() ? std::string() : options_.startLabel;
     programOptions.randomSeed = options_.seed;
 
@@ -188,8 +192,10 @@ void PathPlayer::readTrace() {
         } else if (fields[0] == "error" && fields.size() > 1) {
             // Each error once: a fault met in a loop would repeat every pass.
             bool known = false;
-            for (const auto& e : result_.errors) known = known || e == fields[1];
-            if (!known && result_.errors.size() < kMaxErrors) result_.errors.emplace_back(fields[1]);
+            for (const auto& e : result_.errors)
+                known = known || e == fields[1];
+            if (!known && result_.errors.size() < kMaxErrors)
+                result_.errors.emplace_back(fields[1]);
         } else if (fields[0] == "choice" && fields.size() > 1 && fields[1] == "offer") {
             offered_.assign(fields.begin() + 2, fields.end());
             offerPending_ = true;
@@ -205,7 +211,8 @@ void PathPlayer::readTrace() {
 void PathPlayer::observe(Program& program) {
     GameScene* scene = gameScene(program);
     GameRuntime* runtime = scene ? scene->runtime() : nullptr;
-    if (runtime && catalogue_ && !catalogue_->built) *catalogue_ = catalogueScripts(program.engine(), *runtime);
+    if (runtime && catalogue_ && !catalogue_->built)
+        *catalogue_ = catalogueScripts(program.engine(), *runtime);
     Marker marker{program.scenes().current(), runtime, 0, -1, -1};
     if (runtime) {
         marker = {scene, runtime, runtime->commandsExecuted(), static_cast<int>(runtime->state()),
@@ -227,10 +234,12 @@ void PathPlayer::observe(Program& program) {
                 script_ = sjis::toUtf8(rawScript_);
             }
             bool known = false;
-            for (const auto& s : result_.scripts) known = known || s == script_;
+            for (const auto& s : result_.scripts)
+                known = known || s == script_;
             if (!known) result_.scripts.push_back(script_);
             if (index >= 0) executed_.insert({script_, index});
-            if (pool->IsMessage(*command)) result_.messages.push_back({script_, command->MessageNumber()});
+            if (pool->IsMessage(*command))
+                result_.messages.push_back({script_, command->MessageNumber()});
         }
     }
     if (marker != marker_) {
@@ -256,8 +265,8 @@ void PathPlayer::act(Program& program, HeadlessRunner& runner) {
     if (!runtime) return;
     const std::uint32_t now = program.clock().now();
     const RunState state = runtime->state();
-    const bool waitedLong =
-        now - lastProgress_ >= options_.patienceTicks && (!clicked_ || now - lastClick_ >= options_.patienceTicks);
+    const bool waitedLong = now - lastProgress_ >= options_.patienceTicks &&
+                            (!clicked_ || now - lastClick_ >= options_.patienceTicks);
     if (state == RunState::ChoiceWait && offerPending_) {
         offerPending_ = false;
         const std::size_t depth = result_.route.size();
@@ -268,13 +277,15 @@ void PathPlayer::act(Program& program, HeadlessRunner& runner) {
             forks_->push_back({result_.route, static_cast<int>(offered_.size())});
         }
         if (branch < 0 || static_cast<std::size_t>(branch) >= offered_.size()) {
-            result_.errors.push_back("explore: the choice offers fewer branches than the route prescribes");
+            result_.errors.push_back(
+                "explore: the choice offers fewer branches than the route prescribes");
             branch = 0;
         }
         if (offered_.empty()) return;
         result_.route.push_back(branch);
         result_.labels.push_back(offered_[static_cast<std::size_t>(branch)]);
-        click(program, runner, InputAction::Verb::Choose, offered_[static_cast<std::size_t>(branch)]);
+        click(program, runner, InputAction::Verb::Choose,
+              offered_[static_cast<std::size_t>(branch)]);
         return;
     }
     if (state == RunState::ChoiceWait) {
@@ -301,8 +312,10 @@ std::string PathPlayer::describeWait(Program& program) const {
     const Command* command = runtime->currentCommand();
     if (ScriptPool* pool = runtime->pool(); pool && command) {
         text += " after " + sjis::toUtf8(pool->scriptName()) + " command " +
-                std::to_string(runtime->currentIndex() - 1) + " (" + std::string(pool->keywordOf(*command)) + ")";
-        if (command->MessageNumber() >= 0) text += " message " + std::to_string(command->MessageNumber());
+                std::to_string(runtime->currentIndex() - 1) + " (" +
+                std::string(pool->keywordOf(*command)) + ")";
+        if (command->MessageNumber() >= 0)
+            text += " message " + std::to_string(command->MessageNumber());
     }
     return text;
 }
@@ -311,10 +324,14 @@ std::string PathPlayer::describeWait(Program& program) const {
 
 const char* outcomeName(Outcome outcome) {
     switch (outcome) {
-    case Outcome::Ended: return "ended";
-    case Outcome::Stuck: return "stuck";
-    case Outcome::OutOfTicks: return "cut off";
-    case Outcome::NotStarted: return "not started";
+    case Outcome::Ended:
+        return "ended";
+    case Outcome::Stuck:
+        return "stuck";
+    case Outcome::OutOfTicks:
+        return "cut off";
+    case Outcome::NotStarted:
+        return "not started";
     }
     return "?";
 }

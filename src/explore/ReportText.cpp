@@ -55,7 +55,8 @@ std::string messagesText(const PathResult& path) {
 
 std::string scriptsText(const PathResult& path) {
     std::string text;
-    for (const auto& s : path.scripts) text += (text.empty() ? "" : " ") + s;
+    for (const auto& s : path.scripts)
+        text += (text.empty() ? "" : " ") + s;
     return text.empty() ? "(none)" : text;
 }
 
@@ -68,8 +69,8 @@ void writeReport(const Report& report, std::ostream& out) {
     out << "path\toutcome\tticks\tchoices\n";
     for (std::size_t i = 0; i < report.paths.size(); ++i) {
         const PathResult& path = report.paths[i];
-        out << i + 1 << '\t' << outcomeName(path.outcome) << '\t' << path.ticks << '\t' << routeText(path)
-            << '\n';
+        out << i + 1 << '\t' << outcomeName(path.outcome) << '\t' << path.ticks << '\t'
+            << routeText(path) << '\n';
     }
     for (std::size_t i = 0; i < report.paths.size(); ++i) {
         const PathResult& path = report.paths[i];
@@ -104,7 +105,8 @@ void writeReport(const Report& report, std::ostream& out) {
         if (path.outcome == Outcome::Stuck) out << ", a wait that never ends: " << path.waiting;
         if (path.outcome == Outcome::OutOfTicks) out << " after " << path.ticks << " ticks";
         out << '\n';
-        for (const auto& e : path.errors) out << "    error: " << e << '\n';
+        for (const auto& e : path.errors)
+            out << "    error: " << e << '\n';
     }
     if (!troubled) out << "\nevery path ended without an error\n";
 }

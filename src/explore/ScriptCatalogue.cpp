@@ -25,7 +25,8 @@ std::string firstChars(const std::string& text, std::size_t count) {
     std::size_t i = 0;
     for (std::size_t chars = 0; i < text.size() && chars < count; ++chars) {
         ++i;
-        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
+        while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            ++i;
     }
     return i < text.size() ? text.substr(0, i) + "..." : text;
 }
@@ -55,7 +56,8 @@ ScriptCatalogue catalogueScripts(Engine& engine, GameRuntime& runtime) {
         if (!text) continue;
         script_text::splitLines(*text, [&](std::string_view line) {
             const auto tokens = script_text::tokenize(line);
-            if (tokens.size() >= 2 && tokens[0] == "#include" && sjis::lowerName(tokens[1]) != sjis::lowerName(name))
+            if (tokens.size() >= 2 && tokens[0] == "#include" &&
+                sjis::lowerName(tokens[1]) != sjis::lowerName(name))
                 included.insert(sjis::lowerName(tokens[1]));
         });
     }
@@ -76,7 +78,8 @@ ScriptCatalogue catalogueScripts(Engine& engine, GameRuntime& runtime) {
                 item.number = command->MessageNumber();
                 if (const auto* message = dynamic_cast<const MessageCommand*>(command)) {
                     std::string text = sjis::toUtf8(message->Body());
-                    if (!message->Speaker().empty()) text = sjis::toUtf8(message->Speaker()) + ": " + text;
+                    if (!message->Speaker().empty())
+                        text = sjis::toUtf8(message->Speaker()) + ": " + text;
                     item.text = firstChars(text, kTextChars);
                 }
             } else if (pool.keywordOf(*command) == ".label") {

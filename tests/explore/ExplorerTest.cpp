@@ -9,8 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,9 +24,11 @@ namespace fs = std::filesystem;
 
 // A game of the given scripts, with the three choice pictures the choice
 // list needs.
-void writeGame(const fs::path& dir, const std::vector<std::pair<std::string, std::string>>& scripts) {
+void writeGame(const fs::path& dir,
+               const std::vector<std::pair<std::string, std::string>>& scripts) {
     test::GameArchives::Entries entries;
-    for (const auto& script : scripts) entries["scr"].push_back(script);
+    for (const auto& script : scripts)
+        entries["scr"].push_back(script);
     for (const char* name : {"SelectBlur.png", "SelectFocus.png", "SelectActive.png"})
         entries["sys"].emplace_back(name, test::pngFile(test::solid(400, 40, 0xFF303030u), dir));
     test::GameArchives::writeFiles(dir, entries);
@@ -68,8 +70,9 @@ Options optionsFor(const fs::path& game) {
 std::vector<std::string> unreachedText(const Report& report) {
     std::vector<std::string> out;
     for (const ScriptItem& item : report.unreached)
-        out.push_back(item.script + (item.kind == ScriptItem::Kind::Label ? " label " + item.text
-                                                                            : " message " + std::to_string(item.number)));
+        out.push_back(item.script + (item.kind == ScriptItem::Kind::Label
+                                         ? " label " + item.text
+                                         : " message " + std::to_string(item.number)));
     return out;
 }
 
@@ -80,7 +83,8 @@ TEST(Explorer, PlaysEveryBranchBreadthFirstAndListsWhatNoneReached) {
 
     ASSERT_EQ(report.paths.size(), 3u);
     EXPECT_EQ(report.unplayed, 0u);
-    const std::vector<std::vector<std::string>> labels = {{"Left", "Up"}, {"Right"}, {"Left", "Down"}};
+    const std::vector<std::vector<std::string>> labels = {
+        {"Left", "Up"}, {"Right"}, {"Left", "Down"}};
     const std::vector<std::vector<int>> routes = {{0, 0}, {1}, {0, 1}};
     const std::vector<std::vector<int>> messages = {{1, 2, 3}, {1, 5, 6}, {1, 2, 4}};
     for (std::size_t i = 0; i < report.paths.size(); ++i) {
@@ -91,7 +95,8 @@ TEST(Explorer, PlaysEveryBranchBreadthFirstAndListsWhatNoneReached) {
         EXPECT_EQ(path.labels, labels[i]);
         EXPECT_EQ(path.route, routes[i]);
         std::vector<int> numbers;
-        for (const MessageSeen& m : path.messages) numbers.push_back(m.number);
+        for (const MessageSeen& m : path.messages)
+            numbers.push_back(m.number);
         EXPECT_EQ(numbers, messages[i]);
     }
     EXPECT_EQ(report.paths[1].scripts, (std::vector<std::string>{"start.sc", "right.sc"}));
@@ -100,20 +105,23 @@ TEST(Explorer, PlaysEveryBranchBreadthFirstAndListsWhatNoneReached) {
     // The included file counts with start.sc; the dead label and its message
     // are all that stayed unread.
     EXPECT_EQ(report.catalogued, (std::vector<std::string>{"right.sc", "start.sc"}));
-    EXPECT_EQ(unreachedText(report), (std::vector<std::string>{"start.sc label dead", "start.sc message 9"}));
+    EXPECT_EQ(unreachedText(report),
+              (std::vector<std::string>{"start.sc label dead", "start.sc message 9"}));
 
     std::ostringstream text;
     writeReport(report, text);
     EXPECT_NE(text.str().find("3\tended\t"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("Left > Down"), std::string::npos) << text.str();
     EXPECT_NE(text.str().find("start.sc\tmessage 9\tunread"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("every path ended without an error"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("every path ended without an error"), std::string::npos)
+        << text.str();
 
     // Each path is played from scratch with the same seed: a second
     // exploration goes the same way, tick for tick.
     const Report again = exploreGame(optionsFor(dir.path()));
     ASSERT_EQ(again.paths.size(), report.paths.size());
-    for (std::size_t i = 0; i < report.paths.size(); ++i) EXPECT_EQ(again.paths[i].ticks, report.paths[i].ticks);
+    for (std::size_t i = 0; i < report.paths.size(); ++i)
+        EXPECT_EQ(again.paths[i].ticks, report.paths[i].ticks);
 }
 
 TEST(Explorer, APathLimitLeavesTheLaterBranchesUnplayedAndTheirMessagesUnreached) {
@@ -125,10 +133,11 @@ TEST(Explorer, APathLimitLeavesTheLaterBranchesUnplayedAndTheirMessagesUnreached
     ASSERT_EQ(report.paths.size(), 1u);
     // Right at the first choice, Down at the second.
     EXPECT_EQ(report.unplayed, 2u);
-    EXPECT_EQ(unreachedText(report),
-              (std::vector<std::string>{"right.sc message 5", "right.sc message 6", "start.sc label LD",
-                                        "start.sc message 4", "start.sc label R", "start.sc label dead",
-                                        "start.sc message 9"}));
+    EXPECT_EQ(
+        unreachedText(report),
+        (std::vector<std::string>{"right.sc message 5", "right.sc message 6", "start.sc label LD",
+                                  "start.sc message 4", "start.sc label R", "start.sc label dead",
+                                  "start.sc message 9"}));
     std::ostringstream text;
     writeReport(report, text);
     EXPECT_NE(text.str().find("2 more branches not played"), std::string::npos) << text.str();
@@ -175,11 +184,13 @@ TEST(Explorer, TheDemoReachesAllFourRoutes) {
     const auto start = std::chrono::steady_clock::now();
     const Report report = exploreGame(options);
     const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start)
+            .count();
 
     std::ostringstream text;
     writeReport(report, text);
-    std::printf("%s\n(demo exploration: %lld s)\n", text.str().c_str(), static_cast<long long>(seconds));
+    std::printf("%s\n(demo exploration: %lld s)\n", text.str().c_str(),
+                static_cast<long long>(seconds));
 
     ASSERT_EQ(report.paths.size(), 4u) << text.str();
     EXPECT_EQ(report.unplayed, 0u);
