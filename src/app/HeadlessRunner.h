@@ -36,6 +36,10 @@ public:
 
     bool beforePass(Program& program) override;
 
+    // Hands one action to the program now, whatever its tick (a driver that
+    // decides its input as the game goes, such as the explorer).
+    void perform(const platform::InputAction& action, Program& program) { deliver(action, program); }
+
 private:
     void deliver(const platform::InputAction& action, Program& program);
     bool capture(Program& program, const std::string& file);

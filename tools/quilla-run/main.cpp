@@ -1,12 +1,14 @@
 // quilla-run: plays a game directory headless, on a virtual clock, from an
 // input script, and writes a trace of what happened.
 #include "app/HeadlessRunner.h"
+#include "explore/Explorer.h"
 
 #include "util/AtomicFile.h"
 #include "util/Trace.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <string_view>
 
@@ -36,8 +38,25 @@ void usage(std::FILE* out) {
         "  --audio FILE     write the mixed sound as a 44100 Hz stereo WAV file\n"
         "  --frames DIR --every N  a PNG of the composed screen every N ticks\n"
         "\n"
-        "Exit code 0 when the run went through, 1 when the input could not be\n"
-        "read, 2 on a usage error.\n",
+        "usage: quilla-run GAME_DIR --explore [--script NAME[#LABEL]] [--max-paths N]\n"
+        "                  [--until TICKS] [--save DIR] [--seed N]\n"
+        "Plays the game through every combination of choices, breadth first, each\n"
+        "path from the start (New Game, or --script) in a fresh program: it clicks\n"
+        "the text on, clicks through waits that hold still, and takes the branch\n"
+        "its path prescribes at each choice. Prints a table of the paths, the\n"
+        "scripts and messages each reached, the messages and labels of the script\n"
+        "archive that no path reached, and the paths that ended in an error, in a\n"
+        "wait that never ends or at their tick limit.\n"
+        "  --max-paths N    play at most N paths (default 64)\n"
+        "  --until TICKS    ticks per path (default 60000)\n"
+        "  --stuck TICKS    no progress for this long is a wait that never ends\n"
+        "                   (default 3000)\n"
+        "  --save DIR       copied into each path's own temporary save directory\n"
+        "                   (the game's saves are never written)\n"
+        "\n"
+        "Exit code 0 when the run went through (with --explore: when every path\n"
+        "ended without an error), 1 when the input could not be read (with\n"
+        "--explore: when a path went wrong), 2 on a usage error.\n",
         out);
 }
 
@@ -50,6 +69,8 @@ int main(int argc, char** argv) {
     std::uint32_t until = 0;
     std::string framesDir, audioFile;
     std::uint32_t every = 0;
+    bool exploring = false;
+    explore::Options exploreOptions;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -62,6 +83,12 @@ int main(int argc, char** argv) {
         if (arg == "--help" || arg == "-h") {
             usage(stdout);
             return 0;
+        } else if (arg == "--explore") {
+            exploring = true;
+        } else if (arg == "--max-paths") {
+            exploreOptions.maxPaths = std::strtoul(value("--max-paths"), nullptr, 10);
+        } else if (arg == "--stuck") {
+            exploreOptions.stuckTicks = static_cast<std::uint32_t>(std::strtoul(value("--stuck"), nullptr, 10));
         } else if (arg == "--save") {
             options.saveDirectory = value("--save");
         } else if (arg == "--input") {
@@ -100,6 +127,31 @@ int main(int argc, char** argv) {
     if (options.gameDirectory.empty()) {
         usage(stderr);
         return 2;
+    }
+
+    if (exploring) {
+        if (!inputFile.empty() || !traceFile.empty() || !framesDir.empty() || !audioFile.empty()) {
+            std::fputs("quilla-run: --explore plays without --input, --trace, --frames or --audio\n", stderr);
+            return 2;
+        }
+        if (exploreOptions.maxPaths == 0 || exploreOptions.stuckTicks == 0) {
+            std::fputs("quilla-run: --max-paths and --stuck need a number above 0\n", stderr);
+            return 2;
+        }
+        exploreOptions.gameDirectory = options.gameDirectory;
+        exploreOptions.saveSeed = options.saveDirectory;
+        exploreOptions.startScript = options.startScript;
+        exploreOptions.startLabel = options.startLabel;
+        exploreOptions.seed = options.randomSeed;
+        exploreOptions.looseDirectory = options.looseDirectory;
+        if (until != 0)
+            exploreOptions.ticksPerPath = until;
+        const explore::Report report = explore::exploreGame(exploreOptions);
+        explore::writeReport(report, std::cout);
+        for (const auto& path : report.paths)
+            if (path.outcome != explore::Outcome::Ended || !path.errors.empty())
+                return 1;
+        return 0;
     }
 
     std::vector<platform::InputAction> actions;
