@@ -6,7 +6,7 @@
 namespace quilla {
 
 void PictureCache::create(int capacity) {
-    slots_.assign(static_cast<std::size_t>(std::max(capacity, 1)), nullptr);
+    slots_.assign(static_cast<std::size_t>(std::clamp(capacity, 0, kMaxCapacity)), nullptr);
 }
 
 int PictureCache::find(std::string_view name) const {
@@ -29,6 +29,12 @@ SharedPicture PictureCache::get(int index) {
 SharedPicture PictureCache::getOrLoad(std::string_view name, AlphaMode alpha) {
     if (!source_) return nullptr;
     if (const int found = find(name); found >= 0) return get(found);
+    if (slots_.empty()) {
+        auto picture = std::make_shared<Surface>();
+        if (!source_->loadPicture(kind_, name, alpha, *picture) || !picture->valid()) return nullptr;
+        picture->setName(std::string(name));
+        return picture;
+    }
     auto empty = std::find(slots_.begin(), slots_.end(), nullptr);
     std::size_t slot;
     if (empty != slots_.end()) {

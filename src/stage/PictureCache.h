@@ -22,9 +22,15 @@ using SharedPicture = std::shared_ptr<const Surface>;
 // still holds it.
 class PictureCache {
   public:
+    // The most slots a cache may have: the counts come from the settings
+    // file, and more pictures than this are never on one stage.
+    static constexpr int kMaxCapacity = 64;
+
     explicit PictureCache(int capacity = 0) { create(capacity); }
 
-    // Empties the cache and gives it `capacity` slots (none below 1).
+    // Empties the cache and gives it `capacity` slots, at most kMaxCapacity.
+    // None (a count below 1) means no cache: every picture is decoded
+    // directly and kept only by whoever asked for it.
     void create(int capacity);
     void setArchive(PictureSource* source, PictureKind kind) {
         source_ = source;

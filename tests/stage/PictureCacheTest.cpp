@@ -69,6 +69,26 @@ TEST(PictureCache, DecodesOncePerStayAndKeysByNameOnly) {
     EXPECT_EQ(f.source.loads("p1"), 2);
 }
 
+TEST(PictureCache, CountsFromTheSettingsAreBounded) {
+    // A count below 1 is no cache: every load decodes and nothing stays; a
+    // huge count is held to the most a stage can use.
+    struct Case {
+        int count, capacity, loads;
+    };
+    for (const Case c : {Case{0, 0, 2}, Case{-5, 0, 2}, Case{1, 1, 1}, Case{2000000000, 64, 1},
+                         Case{PictureCache::kMaxCapacity + 1, 64, 1}}) {
+        SCOPED_TRACE(c.count);
+        CacheFixture f;
+        f.cache.create(c.count);
+        EXPECT_EQ(f.cache.capacity(), c.capacity);
+        auto first = f.cache.getOrLoad("p1", AlphaMode::Keep);
+        auto second = f.cache.getOrLoad("p1", AlphaMode::Keep);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->name(), "p1");
+        EXPECT_EQ(f.source.loads("p1"), c.loads);
+    }
+}
+
 TEST(PictureCache, EvictionLeavesHeldPicturesIntact) {
     CacheFixture f;
     SharedPicture held = f.cache.getOrLoad("p1", AlphaMode::Keep);
