@@ -81,7 +81,9 @@ bool GameSaves::save(const Scene::SaveRequest& request) {
     const std::string text = body(record);
     const bool written =
         writeSave(request.file, request.thumbnailFile, header, text, request.thumbnail);
-    runtime_.ResetAutoSaveCount();
+    // A save that failed is tried again at the next message, not a whole
+    // cycle later.
+    if (written) runtime_.ResetAutoSaveCount();
     if (engine_.seenPictures) (void)engine_.seenPictures->Save();
     if (engine_.trace) {
         const std::string name = std::filesystem::path(request.file).filename().string();

@@ -379,6 +379,22 @@ TEST(GameAssembly, ClosingAnOverlayPlaysTheRecordedSoundsAgain) {
     EXPECT_NE(play.trace().rfind("m01.ogg"), std::string::npos);
 }
 
+TEST(GameAssembly, AFailedAutomaticSaveIsTriedAgainAtTheNextMessage) {
+    // Every third command may save; the automatic slot cannot be written (a
+    // folder stands in its place), so each message start tries again instead
+    // of waiting for a whole new cycle.
+    GameFiles files = stageGame(".wait 1\n.wait 1\n.wait 1\n.message 1 * * one\n"
+                                ".message 2 * * two\n.message 3 * * three\n");
+    files.settings = "autoSaveCycle\t3\n";
+    GamePlay play(files, "start.sc", "200 advance\n300 advance\n");
+    const auto slot = saveFilePath(play.program().engine().saveDirectory, 0);
+    std::filesystem::create_directories(slot / "in the way");
+    play.runUntil(400);
+    ASSERT_GE(play.tickOf("\tmessage\t3"), 0) << play.trace();
+    EXPECT_EQ(play.lines("cannot save").size(), 3u) << play.trace();
+    EXPECT_TRUE(std::filesystem::is_directory(slot));
+}
+
 // --- loose files ----------------------------------------------------------------
 
 TEST(GameAssembly, LooseFilesReplaceTheArchivesEntriesInAPlayedGame) {

@@ -45,6 +45,10 @@ void writeArchives(const std::filesystem::path& dir, const GameFiles& files) {
 GamePlay::GamePlay(const GameFiles& files, const std::string& start, const std::string& input,
                    const std::filesystem::path& loose) {
     writeArchives(dir_.path(), files);
+    if (!files.settings.empty()) {
+        std::filesystem::create_directories(dir_.path() / "save");
+        writeFile(dir_.path() / "save" / "sysparams.txt", files.settings);
+    }
     trace_.captureToString(&traced_);
     ProgramOptions options;
     options.gameDirectory = dir_.path();
