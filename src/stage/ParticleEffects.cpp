@@ -191,8 +191,8 @@ void SnowEffect::update(std::uint32_t tick) {
 
 Snow2Effect::Snow2Effect(const EffectContext& context, EffectParameters parameters, Kind kind)
     : ParticleEffect(context, std::move(parameters)), kind_(kind) {
-    target_ = std::max(parameters_.count, 0);
-    speed_ = std::abs(parameters_.speed);
+    target_ = particleCount(parameters_.count);
+    speed_ = speedMagnitude(parameters_.speed);
     trails_ = parameters_.speed >= 0;
     pictures_ = loadSizes(parameters_.file, [this](std::string_view n) {
         return loadPicture(PictureKind::System, n);
@@ -214,7 +214,7 @@ std::string_view Snow2Effect::name() const {
 }
 
 bool Snow2Effect::setTargetCount(int count) {
-    target_ = std::max(count, 0);
+    target_ = particleCount(count);
     parameters_.count = count;
     return true;
 }
@@ -374,15 +374,15 @@ void RainEffect::update(std::uint32_t tick) {
 
 FireflyEffect::FireflyEffect(const EffectContext& context, EffectParameters parameters)
     : ParticleEffect(context, std::move(parameters)) {
-    target_ = std::max(parameters_.count, 0);
-    life_ = std::max(std::abs(parameters_.speed), 1);
+    target_ = particleCount(parameters_.count);
+    life_ = std::max(speedMagnitude(parameters_.speed), 1);
     pictures_ = loadSizes(parameters_.file, [this](std::string_view n) {
         return loadPicture(PictureKind::System, n);
     });
 }
 
 bool FireflyEffect::setTargetCount(int count) {
-    target_ = std::max(count, 0);
+    target_ = particleCount(count);
     parameters_.count = count;
     return true;
 }

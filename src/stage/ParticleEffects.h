@@ -2,7 +2,9 @@
 
 #include "stage/ScreenEffect.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,7 +19,20 @@ class ParticleEffect : public ScreenEffect {
     using ScreenEffect::ScreenEffect;
     int fadeLevel() const { return fadeLevel_; }
 
+    // The most particles an effect keeps: counts come from scripts, and the
+    // screen shows no more than this many flakes or fireflies to any use.
+    static constexpr int kMaxParticles = 5000;
+    // The fastest a particle moves, in the effects' speed units: far past
+    // crossing the screen in one tick, and safe in their 32-bit arithmetic.
+    static constexpr int kMaxSpeed = 1000000;
+
   protected:
+    // A count from a script held to 0..kMaxParticles.
+    static int particleCount(int count) { return std::clamp(count, 0, kMaxParticles); }
+    // |speed| held to 0..kMaxSpeed (INT_MIN included).
+    static int speedMagnitude(int speed) {
+        return static_cast<int>(std::min<long long>(std::llabs(speed), kMaxSpeed));
+    }
     // Paces the update and moves the fade. The ticks this update moves the
     // particles by, or 0 when nothing is to be drawn now.
     int beginFrame(std::uint32_t tick, int fadeDivisor);

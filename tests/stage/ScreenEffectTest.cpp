@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -214,6 +216,33 @@ TEST(ScreenEffect, Snow2NegativeSpeedDrawsWithoutTrails) {
         else
             EXPECT_GT(most, 16);
         EXPECT_GT(most, 0);
+    }
+}
+
+TEST(ScreenEffect, ParticleCountsAndSpeedsFromScriptsAreBounded) {
+    // Counts a script can write (up to 2^31 - 1) are held to what a screen
+    // can show, and the most negative speed is a speed like any other.
+    struct Case {
+        const char* name;
+        int count, speed;
+    };
+    for (const Case c : {Case{"Snow2", 2000000000, 5}, Case{"Snow2H", 200, INT_MIN},
+                         Case{"Snow2", 7000, INT_MAX}, Case{"Firefly", INT_MAX, INT_MIN}}) {
+        SCOPED_TRACE(c.name);
+        EffectFixture f;
+        f.stage->setEffect(c.name, "flake", c.count, c.speed, -1);
+        ASSERT_NE(f.stage->effect(), nullptr);
+        f.pass(20);
+        const int bounded = std::min(c.count, ParticleEffect::kMaxParticles);
+        if (auto* snow = dynamic_cast<Snow2Effect*>(f.stage->effect())) {
+            EXPECT_EQ(snow->targetCount(), bounded);
+            EXPECT_LE(snow->flakes().size(), static_cast<std::size_t>(bounded));
+            // Retuned by a later .effect with only a new count.
+            EXPECT_TRUE(snow->setTargetCount(INT_MAX));
+            EXPECT_EQ(snow->targetCount(), ParticleEffect::kMaxParticles);
+        }
+        // The record keeps what the script asked for.
+        EXPECT_EQ(f.record.effectCount, c.count);
     }
 }
 
