@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cmath>
 #include <cstring>
 #include <variant>
 
@@ -261,7 +262,12 @@ class Reader {
             StageRotation& r = record_.*rot.member;
             const RotationKeys& keys = form_ == Form::Long ? rot.longKeys : rot.compactKeys;
             if (const auto text = get_(keys.angle)) {
-                if (const auto angle = SaveStateRecord::decodeDouble(*text)) r.angle = *angle;
+                // An angle that is no number (NaN, infinite) keeps the
+                // default: it would turn every pixel of the rotation into
+                // an undefined position.
+                if (const auto angle = SaveStateRecord::decodeDouble(*text);
+                    angle && std::isfinite(*angle))
+                    r.angle = *angle;
             }
             for (int i = 0; i < 4; ++i)
                 readInt(get_(keys.points[i]), *rotationPoint(r, i));

@@ -287,6 +287,11 @@ void StageComposition::placeStand(std::string_view name, int position, int offse
         picture = std::move(changed);
     }
 
+    // Positions come from scripts and saves as any int; far beyond the screen
+    // every position shows the same nothing, and the sums below stay in range.
+    constexpr int kFarOff = 1 << 20;
+    position = std::clamp(position, -kFarOff, kFarOff);
+    offset = std::clamp(offset, -kFarOff, kFarOff);
     int x = options_.standXIsLeftEdge ? position : position - picture->width() / 2;
     int y = kScreenHeight - visibleHeight;
     if (options_.standOriginTopLeft) {

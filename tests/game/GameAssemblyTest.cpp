@@ -395,6 +395,17 @@ TEST(GameAssembly, AFailedAutomaticSaveIsTriedAgainAtTheNextMessage) {
     EXPECT_TRUE(std::filesystem::is_directory(slot));
 }
 
+TEST(GameAssembly, StandsAtTheEndsOfTheIntRangeAreSimplyOffTheScreen) {
+    GameFiles files = stageGame(".stage * dark.png 0 0 girl.png 2147483647 girl.png "
+                                "-2147483648,2147483647 girl.png 400,-2147483648\n"
+                                ".wait 5\n.debug\n.wait 1000\n");
+    files.picture("st", "girl.png", test::solid(200, 600, 0xFF808080u));
+    GamePlay play(files);
+    ASSERT_GE(play.runUntilTraced("\t.debug", 500), 0) << play.trace();
+    EXPECT_EQ(play.pixel(10, 300), kDark);
+    EXPECT_EQ(play.pixel(790, 300), kDark);
+}
+
 // --- loose files ----------------------------------------------------------------
 
 TEST(GameAssembly, LooseFilesReplaceTheArchivesEntriesInAPlayedGame) {

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -185,7 +187,9 @@ TEST(SaveStateRecord, DoubleEncoding) {
 TEST(SaveStateRecord, MalformedAngleKeepsTheDefault) {
     SaveStateRecord r;
     r.setBgRotation({0.5, 1, 2, 3, 4});
-    for (const char* bad : {"000000000000E03", "000000000000E0XF"}) {
+    const std::string nan = SaveStateRecord::encodeDouble(std::numeric_limits<double>::quiet_NaN());
+    const std::string inf = SaveStateRecord::encodeDouble(-std::numeric_limits<double>::infinity());
+    for (const char* bad : {"000000000000E03", "000000000000E0XF", nan.c_str(), inf.c_str()}) {
         Lines lines = r.longForm();
         for (auto& line : lines)
             if (line.first == "!angBG") line.second = bad;
