@@ -206,7 +206,7 @@ Surface musicMode(TextPainter& text) {
     for (std::size_t i = 0; i < kTracks.size(); ++i) {
         const int y = 50 + 20 * int(i);
         if (i % 2 == 0) fillRect(s, {76, y, 408, y + 20}, rgb(255, 255, 255), 18);
-        char number[8];
+        char number[16];
         std::snprintf(number, sizeof number, "%02d", int(i) + 1);
         text.draw(s, 80, y + 2, number, 16, rgb(255, 230, 160));
         text.draw(s, 110, y + 2, kTracks[i], 16, rgb(235, 238, 255));
