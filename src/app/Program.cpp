@@ -20,6 +20,7 @@
 #include "media/display/DisplayModeManager.h"
 #include "media/layer/LayerList.h"
 #include "media/surface/Surface.h"
+#include "util/AtomicFile.h"
 #include "util/Trace.h"
 
 #include <cstdio>
@@ -147,6 +148,9 @@ bool Program::start() {
         showStringMessage(StringId::SaveDirectoryUnusable, platform::MessageBoxStyle::Error);
         return false;
     }
+    // Half-written files of a run that was killed while saving; this copy is
+    // the only one (checked above), so none of them is still being written.
+    (void)sweepStagingFiles(options_.saveDirectory);
     if (!openArchives()) {
         showStringMessage(StringId::MissingFiles, platform::MessageBoxStyle::Error);
         return false;

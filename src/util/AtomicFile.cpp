@@ -91,4 +91,36 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out) {
     return ok;
 }
 
+bool isStagingFileName(std::string_view name) {
+    // From the end: digits, "-", digits, then ".tmp" or ".new" after a
+    // non-empty name.
+    auto digitsBefore = [&name](std::size_t end) {
+        std::size_t i = end;
+        while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
+            --i;
+        return i;
+    };
+    std::size_t end = name.size();
+    std::size_t start = digitsBefore(end);
+    if (start == end || start == 0 || name[start - 1] != '-') return false;
+    end = start - 1;
+    start = digitsBefore(end);
+    if (start == end || start < 5) return false;
+    const std::string_view mark = name.substr(start - 4, 4);
+    return mark == ".tmp" || mark == ".new";
+}
+
+int sweepStagingFiles(const std::filesystem::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || typeError) continue;
+        if (!isStagingFileName(it->path().filename().string())) continue;
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) ++removed;
+    }
+    return removed;
+}
+
 } // namespace quilla

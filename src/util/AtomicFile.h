@@ -43,6 +43,14 @@ private:
 // Writes the whole of `bytes` to `target` through an AtomicFile.
 [[nodiscard]] bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
+// Whether `name` is one of the program's own staging names: a file name
+// followed by ".tmp" or ".new", a process id, "-" and a number (what a
+// write left behind when the program was killed in the middle of it).
+bool isStagingFileName(std::string_view name);
+// Removes the staging files a killed run left directly in `dir` (nothing
+// else, and nothing in folders below it); the number removed.
+int sweepStagingFiles(const std::filesystem::path& dir);
+
 // Reads a whole file into `out`. False when it cannot be opened or read.
 [[nodiscard]] bool readWholeFile(const std::filesystem::path& file, std::string& out);
 

@@ -38,3 +38,25 @@ TEST(AtomicFile, FailsInMissingDirectory) {
     test::TempDir dir;
     EXPECT_FALSE(writeFileAtomically(dir / "no" / "such" / "file", "x"));
 }
+
+TEST(AtomicFile, StagingFilesOfAKilledRunAreSweptAndNothingElse) {
+    const std::pair<const char*, bool> names[] = {
+        {"quil0001.sav.new4242-0", true},     {"quil0001.png.new4242-1", true},
+        {"sysparams.txt.tmp17-3", true},      {"quil0001.sav.new4242-0.tmp4242-2", true},
+        {"quil0001.sav", false},              {"notes.new", false},
+        {"x.tmp12-", false},                  {"x.tmp-3", false},
+        {".tmp12-3", false},                  {"quil0001.sav.old4242-0", false},
+        {"report.txt", false},
+    };
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "sub");
+    test::writeFile(dir / "sub" / "inside.sav.new1-1", "x"); // only the folder itself is swept
+    for (const auto& [name, staging] : names) {
+        EXPECT_EQ(isStagingFileName(name), staging) << name;
+        test::writeFile(dir / name, "x");
+    }
+    EXPECT_EQ(sweepStagingFiles(dir.path()), 4);
+    for (const auto& [name, staging] : names)
+        EXPECT_EQ(std::filesystem::exists(dir / name), !staging) << name;
+    EXPECT_TRUE(std::filesystem::exists(dir / "sub" / "inside.sav.new1-1"));
+}
