@@ -385,7 +385,7 @@ TEST(GameAssembly, AFailedAutomaticSaveIsTriedAgainAtTheNextMessage) {
     // of waiting for a whole new cycle.
     GameFiles files = stageGame(".wait 1\n.wait 1\n.wait 1\n.message 1 * * one\n"
                                 ".message 2 * * two\n.message 3 * * three\n");
-    files.settings = "autoSaveCycle\t3\n";
+    files.save["sysparams.txt"] = "autoSaveCycle\t3\n";
     GamePlay play(files, "start.sc", "200 advance\n300 advance\n");
     const auto slot = saveFilePath(play.program().engine().saveDirectory, 0);
     std::filesystem::create_directories(slot / "in the way");
@@ -404,6 +404,19 @@ TEST(GameAssembly, StandsAtTheEndsOfTheIntRangeAreSimplyOffTheScreen) {
     ASSERT_GE(play.runUntilTraced("\t.debug", 500), 0) << play.trace();
     EXPECT_EQ(play.pixel(10, 300), kDark);
     EXPECT_EQ(play.pixel(790, 300), kDark);
+}
+
+TEST(GameAssembly, TheProgramSweepsUpWhatAKilledSaveLeftBehind) {
+    GameFiles files = stageGame(kBig + ".wait 1000\n");
+    files.save = {{"quil0001.sav.new4242-0", "half a save"},
+                  {"system.dat.tmp4242-7", "half a file"},
+                  {"notes.txt", "the player's own"}};
+    GamePlay play(files);
+    play.runUntil(5);
+    const auto& dir = play.program().engine().saveDirectory;
+    EXPECT_FALSE(std::filesystem::exists(dir / "quil0001.sav.new4242-0"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "system.dat.tmp4242-7"));
+    EXPECT_TRUE(std::filesystem::exists(dir / "notes.txt"));
 }
 
 // --- loose files ----------------------------------------------------------------

@@ -45,10 +45,9 @@ void writeArchives(const std::filesystem::path& dir, const GameFiles& files) {
 GamePlay::GamePlay(const GameFiles& files, const std::string& start, const std::string& input,
                    const std::filesystem::path& loose) {
     writeArchives(dir_.path(), files);
-    if (!files.settings.empty()) {
-        std::filesystem::create_directories(dir_.path() / "save");
-        writeFile(dir_.path() / "save" / "sysparams.txt", files.settings);
-    }
+    if (!files.save.empty()) std::filesystem::create_directories(dir_.path() / "save");
+    for (const auto& [name, bytes] : files.save)
+        writeFile(dir_.path() / "save" / name, bytes);
     trace_.captureToString(&traced_);
     ProgramOptions options;
     options.gameDirectory = dir_.path();

@@ -29,9 +29,10 @@ struct GameFiles {
     std::map<std::string, std::string> scripts;
     std::map<std::string, std::vector<std::pair<std::string, Surface>>> pictures;
     std::map<std::string, std::vector<std::pair<std::string, std::string>>> files;
-    // Lines of the settings file ("key<TAB>value"), written before the
+    // Files of the save directory by name (the settings file
+    // "sysparams.txt" with "key<TAB>value" lines, say), written before the
     // program starts.
-    std::string settings;
+    std::map<std::string, std::string> save;
 
     GameFiles& script(std::string name, std::string text);
     GameFiles& picture(const std::string& archive, std::string name, Surface picture);
