@@ -274,16 +274,18 @@ void WindowHandler::runCommand(int id, bool fromMenu) {
         if (scene && !overlayOpen)
             scene->systemCommand(id == command::Save ? "save" : id == command::QuickSave ? "qsave" : "load");
         break;
+    // Grayed in the menus while an overlay is open; the accelerators obey
+    // the same rule.
     case command::AutoPlay:
-        if (scene)
+        if (scene && !overlayOpen)
             scene->systemCommand("auto");
         break;
     case command::Skip:
-        if (scene)
+        if (scene && !overlayOpen)
             scene->systemCommand("skip");
         break;
     case command::HideMessage:
-        if (scene)
+        if (scene && !overlayOpen)
             scene->systemCommand("hideMessage");
         break;
     case command::Config:

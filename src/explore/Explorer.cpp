@@ -133,17 +133,15 @@ GameScene* gameScene(Program& program) {
 
 PathResult PathPlayer::play(std::vector<Fork>& forks) {
     forks_ = &forks;
-    PathSaveDirectory save(options_.saveSeed);
+    PathSaveDirectory save(options_.game.saveDirectory);
     Trace trace;
     trace.captureToString(&traced_);
-    ProgramOptions programOptions;
-    programOptions.gameDirectory = options_.gameDirectory;
+    ProgramOptions programOptions = options_.game;
     programOptions.saveDirectory = save.path();
-    programOptions.startScript =
-        options_.startScript.empty() ? Engine{}.startScript : options_.startScript;
-    programOptions.startLabel = options_.startScript.empty() ? std::string() : options_.startLabel;
-    programOptions.randomSeed = options_.seed;
-    programOptions.looseDirectory = options_.looseDirectory;
+    if (programOptions.startScript.empty()) {
+        programOptions.startScript = Engine{}.startScript;
+        programOptions.startLabel.clear();
+    }
 
     platform::HeadlessPlatform platform;
     platform::VirtualTimerDevice timer;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/Program.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,15 +13,13 @@ namespace quilla::explore {
 
 // What to explore and how far.
 struct Options {
-    std::filesystem::path gameDirectory;
-    // The contents of this directory (if given) seed every path's own save
-    // directory, so that clear flags or read marks of a player can open
-    // routes; without it every path starts as a fresh installation.
-    std::filesystem::path saveSeed;
-    // The script (and label) every path starts on; empty: the script a new
-    // game starts with.
-    std::string startScript;
-    std::string startLabel;
+    // The game as the runner would play it: its directory, the script (and
+    // label) every path starts on (empty: the script a new game starts
+    // with), the seed and loose files. The contents of its save directory
+    // (if given) seed every path's own save directory, so that clear flags
+    // or read marks of a player can open routes; without it every path
+    // starts as a fresh installation.
+    ProgramOptions game;
     // At most this many paths are played; branches still queued then are
     // counted in the report.
     std::size_t maxPaths = 64;
@@ -31,9 +31,6 @@ struct Options {
     // How long the explorer lets a wait run on its own (a text revealing, a
     // transition, a scroll) before it clicks, and clicks again.
     std::uint32_t patienceTicks = 50;
-    std::uint32_t seed = 1;
-    // Loose files read before the archives, as the runner's --loose.
-    std::filesystem::path looseDirectory;
 };
 
 enum class Outcome {

@@ -38,13 +38,8 @@ ScriptCatalogue catalogueScripts(Engine& engine, GameRuntime& runtime) {
     catalogue.built = true;
     if (!engine.archives) return catalogue;
     PazArchive& archive = engine.archives->slot(ArchiveSlot::Scripts);
-    std::optional<std::string> phrase;
-    if (engine.keys) {
-        if (auto p = engine.keys->phrase(ContentKind::Script)) phrase = std::string(*p);
-    } else if (auto keys = KeyTable::embedded()) {
-        if (auto p = keys->phrase(ContentKind::Script)) phrase = std::string(*p);
-    }
-    ArchiveScriptSource source(archive, phrase);
+    const auto scripts = ArchiveScriptSource::ofGame(*engine.archives, engine.keys);
+    ArchiveScriptSource& source = *scripts;
 
     std::vector<std::string> names;
     for (const auto& entry : archive.Directory())

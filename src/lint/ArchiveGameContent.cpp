@@ -35,10 +35,7 @@ std::vector<std::string> ArchiveGameContent::scriptNames() const {
 }
 
 std::optional<std::string> ArchiveGameContent::script(std::string_view name) const {
-    std::optional<std::string> phrase;
-    if (auto p = keys_.phrase(ContentKind::Script)) phrase = std::string(*p);
-    ArchiveScriptSource source(slots_->slot(ArchiveSlot::Scripts), std::move(phrase));
-    return source.read(name);
+    return ArchiveScriptSource::ofGame(*slots_, &keys_)->read(name);
 }
 
 bool ArchiveGameContent::has(ArchiveSlot slot, std::string_view name) const {

@@ -75,7 +75,7 @@ void ScriptLoader::include(const LintCommand& command, LintPool& pool) {
                         "#include of \"" + shown + "\" makes a cycle: the engine skips it");
         return;
     }
-    if (chain_.size() > kMaxIncludeDepth) {
+    if (static_cast<int>(chain_.size()) > kMaxIncludeDepth) {
         findings_.error(command.file, command.line,
                         "#include of \"" + shown + "\" nests deeper than " +
                             std::to_string(kMaxIncludeDepth) + " files: the engine skips it");

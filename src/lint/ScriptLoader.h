@@ -4,6 +4,7 @@
 #include "lint/GameContent.h"
 #include "lint/LintPool.h"
 #include "script/CommandRegistry.h"
+#include "script/ScriptPool.h"
 
 #include <optional>
 #include <string>
@@ -23,10 +24,9 @@ class ScriptLoader {
     // The pool of `name`, or none when the script itself cannot be read.
     std::optional<LintPool> load(const std::string& name);
 
-    // The deepest nesting of #include the engine follows.
-    static constexpr std::size_t kMaxIncludeDepth = 16;
-    // The most #include lines one pool follows.
-    static constexpr int kMaxIncludes = 1024;
+    // The engine's own limits on #include.
+    static constexpr int kMaxIncludeDepth = ScriptPool::kMaxIncludeDepth;
+    static constexpr int kMaxIncludes = ScriptPool::kMaxIncludes;
 
   private:
     void splice(const std::string& name, const std::string& text, LintPool& pool);

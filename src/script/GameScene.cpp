@@ -3,8 +3,6 @@
 #include "core/Engine.h"
 #include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
 #include "core/SceneManager.h"
-#include "media/archive/ArchiveSlots.h"
-#include "media/archive/KeyTable.h"
 #include "platform/Events.h"
 #include "script/Command.h"
 #include "script/GameRuntime.h"
@@ -25,14 +23,7 @@ namespace {
 // The script archive, read with the script content phrase of the game's keys.
 std::unique_ptr<ScriptSource> archiveScripts(Engine& engine) {
     if (!engine.archives) return std::make_unique<MemoryScriptSource>();
-    std::optional<std::string> phrase;
-    if (engine.keys) {
-        if (auto p = engine.keys->phrase(ContentKind::Script)) phrase = std::string(*p);
-    } else if (auto keys = KeyTable::embedded()) {
-        if (auto p = keys->phrase(ContentKind::Script)) phrase = std::string(*p);
-    }
-    return std::make_unique<ArchiveScriptSource>(engine.archives->slot(ArchiveSlot::Scripts),
-                                                 std::move(phrase));
+    return ArchiveScriptSource::ofGame(*engine.archives, engine.keys);
 }
 
 } // namespace
@@ -168,13 +159,6 @@ void GameScene::systemCommand(std::string_view name) {
     if (!runtime_ || left_) return;
     const auto command = GameRuntime::SystemCommandNamed(name);
     if (!command) return;
-    // Auto, skip and hiding the panel are grayed in the menus while an
-    // overlay is open; their accelerators obey the same rule.
-    const bool overlayOpen = engine_.scenes && engine_.scenes->overlay();
-    if (overlayOpen && (*command == GameRuntime::SystemCommand::Auto ||
-                        *command == GameRuntime::SystemCommand::Skip ||
-                        *command == GameRuntime::SystemCommand::HideMessage))
-        return;
     // A command from the menus first shows the stage being built at once
     // and ends a running scroll on its target.
     GameHooks& hooks = runtime_->hooks();

@@ -1,9 +1,23 @@
 #include "script/ScriptSource.h"
 
+#include "media/archive/ArchiveSlots.h"
+#include "media/archive/KeyTable.h"
 #include "media/archive/MemoryEntry.h"
 #include "media/archive/ResourceSource.h"
 
 namespace quilla {
+
+std::unique_ptr<ArchiveScriptSource> ArchiveScriptSource::ofGame(ArchiveSlots& archives,
+                                                                 const KeyTable* keys) {
+    std::optional<std::string> phrase;
+    if (keys) {
+        if (auto p = keys->phrase(ContentKind::Script)) phrase = std::string(*p);
+    } else if (auto embedded = KeyTable::embedded()) {
+        if (auto p = embedded->phrase(ContentKind::Script)) phrase = std::string(*p);
+    }
+    return std::make_unique<ArchiveScriptSource>(archives.slot(ArchiveSlot::Scripts),
+                                                 std::move(phrase));
+}
 
 std::optional<std::string> ArchiveScriptSource::read(std::string_view name) {
     if (!archive_.OpenEntry(name)) return std::nullopt;

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace quilla {
+
+class ArchiveSlots;
+class KeyTable;
 
 class ResourceSource;
 
@@ -25,6 +29,10 @@ class ArchiveScriptSource final : public ScriptSource {
   public:
     ArchiveScriptSource(ResourceSource& archive, std::optional<std::string> phrase)
         : archive_(archive), phrase_(std::move(phrase)) {}
+    // The game's scripts: the script slot of `archives`, read with the
+    // script content phrase of `keys` (of the compiled-in table when none).
+    static std::unique_ptr<ArchiveScriptSource> ofGame(ArchiveSlots& archives,
+                                                       const KeyTable* keys);
     std::optional<std::string> read(std::string_view name) override;
 
   private:

@@ -60,8 +60,8 @@ const std::vector<std::pair<std::string, std::string>> kBranches = {
 
 Options optionsFor(const fs::path& game) {
     Options options;
-    options.gameDirectory = game;
-    options.startScript = "start.sc";
+    options.game.gameDirectory = game;
+    options.game.startScript = "start.sc";
     options.ticksPerPath = 20000;
     options.stuckTicks = 500;
     return options;
@@ -178,7 +178,7 @@ TEST(Explorer, TheDemoReachesAllFourRoutes) {
     ASSERT_EQ(std::system(("'" + demo + "' '" + game.string() + "' >/dev/null 2>&1").c_str()), 0);
 
     Options options;
-    options.gameDirectory = game; // from New Game
+    options.game.gameDirectory = game; // from New Game
     options.maxPaths = 8;
     options.ticksPerPath = 60000;
     const auto start = std::chrono::steady_clock::now();

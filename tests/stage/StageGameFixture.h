@@ -21,6 +21,7 @@
 #include "script/VariableStore.h"
 #include "stage/Stage.h"
 #include "stage/StageGame.h"
+#include "support/GameArchives.h"
 #include "support/TestPaths.h"
 #include "util/Random.h"
 #include "util/Trace.h"
@@ -35,12 +36,6 @@
 #include <vector>
 
 namespace quilla::test {
-
-inline std::string pngBytes(const Surface& picture, const test::TempDir& dir) {
-    const auto file = dir / "picture.png";
-    EXPECT_TRUE(SaveAsPng(picture, file));
-    return test::readFile(file);
-}
 
 // A game whose archives hold scripts and pictures, played headless through
 // the game scene with the stage plugged in.
@@ -85,24 +80,14 @@ struct StageGameFixture {
         const std::map<std::string, std::vector<std::pair<std::string, Surface>>>& pictures,
         const std::map<std::string, std::pair<std::string, std::string>>& files) {
         ASSERT_TRUE(keys);
-        for (const char* base : {"scr", "bg", "st", "sys", "bgm", "voice", "se", "mov"}) {
-            auto writer = PazWriter::forArchive(*keys, base, 7);
-            ASSERT_TRUE(writer);
-            if (std::string(base) == "scr") {
-                ASSERT_TRUE(writer->add("start.sc", script));
-            }
-            auto it = pictures.find(base);
-            if (it != pictures.end()) {
-                for (const auto& [name, picture] : it->second) {
-                    ASSERT_TRUE(writer->add(name, pngBytes(picture, dir))) << name;
-                }
-            }
-            if (auto file = files.find(base); file != files.end()) {
-                ASSERT_TRUE(writer->add(file->second.first, file->second.second));
-            }
-            ASSERT_TRUE(writer->add("placeholder.txt", "x"));
-            ASSERT_TRUE(writer->writeTo(dir / (std::string(base) + ".paz")));
-        }
+        GameArchives::Entries entries;
+        entries["scr"].emplace_back("start.sc", script);
+        for (const auto& [base, list] : pictures)
+            for (const auto& [name, picture] : list)
+                entries[base].emplace_back(name, pngFile(picture, dir.path()));
+        for (const auto& [base, file] : files)
+            entries[base].push_back(file);
+        GameArchives::writeFiles(dir.path(), entries);
         slots = std::make_unique<ArchiveSlots>(*keys);
         ASSERT_TRUE(slots->openAll(dir.path()));
         engine.archives = slots.get();

@@ -138,12 +138,7 @@ int main(int argc, char** argv) {
             std::fputs("quilla-run: --max-paths and --stuck need a number above 0\n", stderr);
             return 2;
         }
-        exploreOptions.gameDirectory = options.gameDirectory;
-        exploreOptions.saveSeed = options.saveDirectory;
-        exploreOptions.startScript = options.startScript;
-        exploreOptions.startLabel = options.startLabel;
-        exploreOptions.seed = options.randomSeed;
-        exploreOptions.looseDirectory = options.looseDirectory;
+        exploreOptions.game = options;
         if (until != 0)
             exploreOptions.ticksPerPath = until;
         const explore::Report report = explore::exploreGame(exploreOptions);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "media/surface/Surface.h"
+#include "support/Pictures.h"
 
 #include <gtest/gtest.h>
 
@@ -21,12 +22,7 @@ inline Surface makeSurface(int width, int height, const std::vector<std::uint32_
 }
 
 inline Surface filledSurface(int width, int height, std::uint32_t raw) {
-    Surface s;
-    EXPECT_TRUE(s.Create(width, height, 32));
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            s.row32(y)[x] = raw;
-    return s;
+    return solid(width, height, raw);
 }
 
 inline Surface randomSurface(int width, int height, std::uint32_t seed) {
