@@ -6,6 +6,7 @@
 
 #include "app/TitleMenuScene.h"
 #include "menus/SaveLoadScreen.h"
+#include "save/SaveFile.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "diag/EnvironmentReport.h"
@@ -20,7 +21,6 @@
 #include "media/display/DisplayModeManager.h"
 #include "media/layer/LayerList.h"
 #include "media/surface/Surface.h"
-#include "util/AtomicFile.h"
 #include "util/Trace.h"
 
 #include <cstdio>
@@ -150,7 +150,8 @@ bool Program::start() {
     }
     // Half-written files of a run that was killed while saving; this copy is
     // the only one (checked above), so none of them is still being written.
-    (void)sweepStagingFiles(options_.saveDirectory);
+    // A save pair caught between its renames is completed first.
+    tidySaveDirectory(options_.saveDirectory);
     if (!openArchives()) {
         showStringMessage(StringId::MissingFiles, platform::MessageBoxStyle::Error);
         return false;
