@@ -169,6 +169,18 @@ TEST(ConfigScreenPlay, SlidersTakeTheValueUnderThePointerAndDrawTheKnobThere) {
     }
 }
 
+TEST(ConfigScreenPlay, ValuesOutsideTheRangeInTheFileDrawTheKnobAtTheEnds) {
+    GameFiles files = configGame(kWaiting);
+    files.save["sysparams.txt"] = "messageSpeedTBR\t-20\r\nvolumeBGM\t2147483647\r\n"
+                                  "volumeSE\tloud\r\n";
+    GamePlay play(files, "start.sc", kOpen);
+    play.runUntil(kShown);
+    ASSERT_NE(configScreen(play), nullptr) << play.trace();
+    EXPECT_EQ(runOf(play, kKnob, 99, 14, 265), std::make_pair(26, 16));
+    EXPECT_EQ(runOf(play, kKnob, 104, 539, 790), std::make_pair(764, 16));
+    EXPECT_EQ(runOf(play, kKnob, 227, 539, 790), std::make_pair(550, 16));
+}
+
 TEST(ConfigScreenPlay, DraggingFollowsThePointerAndEndsOffTheSlider) {
     // Pressed at 0 (nothing yet), moved to 50 (the first move takes the
     // value), then onto the next slider: the drag ends there, and the value
