@@ -125,10 +125,18 @@ constexpr const Control* control(int c) {
     return nullptr;
 }
 
-constexpr bool isSpeedSlider(int c) { return c >= code::kSpeedUnread && c <= code::kSpeedAutoPlay; }
-constexpr bool isVolumeSlider(int c) { return c >= code::kVolumeBGM && c <= code::kVolumeSE; }
-constexpr bool isSlider(int c) { return isSpeedSlider(c) || isVolumeSlider(c); }
-constexpr bool isRing(int c) { return c == code::kOk || c == code::kCancel; }
+constexpr bool isSpeedSlider(int c) {
+    return c >= code::kSpeedUnread && c <= code::kSpeedAutoPlay;
+}
+constexpr bool isVolumeSlider(int c) {
+    return c >= code::kVolumeBGM && c <= code::kVolumeSE;
+}
+constexpr bool isSlider(int c) {
+    return isSpeedSlider(c) || isVolumeSlider(c);
+}
+constexpr bool isRing(int c) {
+    return c == code::kOk || c == code::kCancel;
+}
 
 // --- slider arithmetic ---
 // The knob travels 214 pixels. A pointer position counts from the slider's
@@ -143,7 +151,9 @@ inline constexpr int kVolumeTrackStart = 17;
 inline constexpr int kSpeedKnobX = 26;
 inline constexpr int kVolumeKnobX = 550;
 
-constexpr int sliderOrigin(int c) { return isVolumeSlider(c) ? kVolumeOrigin : kSpeedOrigin; }
+constexpr int sliderOrigin(int c) {
+    return isVolumeSlider(c) ? kVolumeOrigin : kSpeedOrigin;
+}
 
 // The value 0 to 100 a slider takes at `position` (pointer x minus origin).
 constexpr int sliderValue(int c, int position) {
@@ -155,7 +165,8 @@ constexpr int sliderValue(int c, int position) {
 // The x of the knob's left edge for `value`. A value from the settings file
 // may be anything: the knob stays on its track.
 constexpr int knobX(int c, int value) {
-    const std::int64_t k = std::clamp<std::int64_t>(std::int64_t{kTravel} * value / 100, 0, kTravel);
+    const std::int64_t k =
+        std::clamp<std::int64_t>(std::int64_t{kTravel} * value / 100, 0, kTravel);
     return static_cast<int>(k) + (isVolumeSlider(c) ? kVolumeKnobX : kSpeedKnobX);
 }
 

@@ -110,7 +110,8 @@ ConfigScreen::~ConfigScreen() {
     // The boxes and the sounds let go before the layer and the mixer do.
     nameBox_.reset();
     sampleBox_.reset();
-    for (auto& sound : tests_) sound.reset();
+    for (auto& sound : tests_)
+        sound.reset();
     if (engine_.layers && engine_.layers->Contains(layer_)) engine_.layers->Remove(layer_);
 }
 
@@ -137,7 +138,8 @@ bool ConfigScreen::loadResources() {
     for (std::size_t i = 0; i < tests_.size(); ++i) {
         tests_[i] = std::make_unique<WavSound>(engine_.sound->Mixer());
         if (!engine_.sound->LoadWav(*tests_[i], kSystemSlot, kTestSounds[i])) {
-            for (auto& sound : tests_) sound.reset();
+            for (auto& sound : tests_)
+                sound.reset();
             return false;
         }
     }
@@ -282,7 +284,8 @@ void ConfigScreen::update() {
         [[fallthrough]];
     case Phase::FadingOut: {
         if (restart()) return;
-        const int opacity = 255 - static_cast<int>(std::min<std::uint32_t>(kFadeStep * ticks(), 255));
+        const int opacity =
+            255 - static_cast<int>(std::min<std::uint32_t>(kFadeStep * ticks(), 255));
         setOpacity(opacity);
         if (opacity == 0) {
             finished_ = true;

@@ -52,8 +52,8 @@ std::string testWav(int seconds = 1) {
 // pictures in plain colours (`leaveOut` is not written) and its test sounds.
 GameFiles configGame(const std::string& script, const std::string& leaveOut = "") {
     GameFiles files;
-    files.script("start.sc", script).picture("bg", "dark.png",
-                                             test::solid(800, 600, 0xFF000000u | kStage));
+    files.script("start.sc", script)
+        .picture("bg", "dark.png", test::solid(800, 600, 0xFF000000u | kStage));
     const std::pair<const char*, Surface> pictures[] = {
         {"configBase.png", test::solid(800, 600, 0xFF000000u | kPage)},
         {"knob.png", test::solid(16, 20, 0xFF000000u | kKnob)},
@@ -116,7 +116,8 @@ double loudness(const std::vector<std::int16_t>& mix, int fromTick, int toTick) 
     const std::size_t a = static_cast<std::size_t>(fromTick) * 441 * 2;
     const std::size_t b = std::min(mix.size(), static_cast<std::size_t>(toTick) * 441 * 2);
     double sum = 0;
-    for (std::size_t i = a; i < b; ++i) sum += double(mix[i]) * mix[i];
+    for (std::size_t i = a; i < b; ++i)
+        sum += double(mix[i]) * mix[i];
     return b > a ? std::sqrt(sum / double(b - a)) : 0;
 }
 
@@ -131,7 +132,7 @@ std::string every(std::uint32_t from, std::uint32_t gap, const std::vector<std::
 
 TEST(ConfigScreenPlay, SlidersTakeTheValueUnderThePointerAndDrawTheKnobThere) {
     struct Case {
-        int x, y;                            // where the click lands
+        int x, y; // where the click lands
         std::function<int(SystemParams&)> value;
         int expected;
         int knobX, knobY;
@@ -142,7 +143,7 @@ TEST(ConfigScreenPlay, SlidersTakeTheValueUnderThePointerAndDrawTheKnobThere) {
         {34, 100, tbr, 0, 26, 94},
         {141, 100, tbr, 50, 133, 94},
         {248, 100, tbr, 100, 240, 94},
-        {20, 100, tbr, 0, 26, 94},   // left of the track: 0
+        {20, 100, tbr, 0, 26, 94},     // left of the track: 0
         {261, 100, tbr, 100, 240, 94}, // right of it: 100
         {141, 150, [](SystemParams& s) { return s.messageSpeedRead(); }, 50, 133, 164},
         {100, 240, [](SystemParams& s) { return s.messageSpeedAutoPlay(); }, 30, 90, 238},
@@ -287,10 +288,10 @@ TEST(ConfigScreenPlay, CancelEscAndTheRightButtonRestoreTheFileAndWriteNothing) 
         GameFiles files = configGame(kWaiting);
         files.save["sysparams.txt"] = file;
         GamePlay play(files, "start.sc",
-                      kOpen + every(kShown, 5,
-                                    {"click 248 100", "click 400 290", "click 786 230",
-                                     "click 740 75", "click 600 336", "click 228 458",
-                                     "click 190 556", closer}));
+                      kOpen +
+                          every(kShown, 5,
+                                {"click 248 100", "click 400 290", "click 786 230", "click 740 75",
+                                 "click 600 336", "click 228 458", "click 190 556", closer}));
         play.runUntil(kShown + 5 * 7 - 1);
         EXPECT_EQ(settings(play).messageSpeedTBR(), 100);
         EXPECT_TRUE(settings(play).shadow());
@@ -313,7 +314,8 @@ TEST(ConfigScreenPlay, OkSavesTheChangesTellsTheTraceAndKeepsTheScreenMode) {
     GamePlay play(configGame(kWaiting), "start.sc",
                   kOpen + every(kShown, 5, {"click 668 100", "click 400 290", "key Enter"}));
     ASSERT_GE(play.runUntilTraced("\toverlay\tclosed\tconfig", 300), 0) << play.trace();
-    EXPECT_EQ(play.lines("\tconfig\tok"), std::vector<std::string>{"config\tok\tshadow=0\tvolumeBGM=50"});
+    EXPECT_EQ(play.lines("\tconfig\tok"),
+              std::vector<std::string>{"config\tok\tshadow=0\tvolumeBGM=50"});
     const std::string saved = test::readFile(settingsFile(play));
     EXPECT_NE(saved.find("volumeBGM\t50\r\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("shadow\t0\r\n"), std::string::npos) << saved;
@@ -359,9 +361,9 @@ TEST(ConfigScreenPlay, TheFontListWrapsAtBothEnds) {
     const int last = list.count() - 1;
     GameFiles files = configGame(kWaiting);
     files.save["sysparams.txt"] = "fontname\t" + list.name(last) + "\r\n";
-    GamePlay play(files, "start.sc",
-                  kOpen + every(kShown, 5,
-                                {"click 228 458", "click 228 420", "click 228 420", "key Enter"}));
+    GamePlay play(
+        files, "start.sc",
+        kOpen + every(kShown, 5, {"click 228 458", "click 228 420", "click 228 420", "key Enter"}));
     play.runUntil(kShown - 1);
     ASSERT_NE(configScreen(play), nullptr);
     EXPECT_EQ(configScreen(play)->fontIndex(), last);
@@ -426,7 +428,8 @@ GameFiles& addWindowPictures(GameFiles& files) {
 std::vector<std::uint32_t> rows(GamePlay& play, int top, int bottom) {
     std::vector<std::uint32_t> pixels;
     for (int y = top; y < bottom; ++y)
-        for (int x = 0; x < 800; ++x) pixels.push_back(play.pixel(x, y));
+        for (int x = 0; x < 800; ++x)
+            pixels.push_back(play.pixel(x, y));
     return pixels;
 }
 
@@ -448,7 +451,8 @@ TEST(ConfigScreenPlay, AnotherFaceChosenWithOkRedrawsTheShownText) {
                                  ".message 1 * * ABCDEFG\\nKLMNOP\n.wait 1000\n");
     addWindowPictures(files);
     std::vector<std::string> input{"key Alt+C"};
-    for (int i = 0; i < clicks; ++i) input.push_back("click 228 458");
+    for (int i = 0; i < clicks; ++i)
+        input.push_back("click 228 458");
     input.push_back("key Enter");
     GamePlay play(files, "start.sc", every(200, 100, input));
     play.runUntil(190);
@@ -463,9 +467,9 @@ TEST(ConfigScreenPlay, AnotherFaceChosenWithOkRedrawsTheShownText) {
 }
 
 TEST(ConfigScreenPlay, AMissingPictureClosesTheScreenAtOnce) {
-    GamePlay play(configGame(".stage * dark.png 0 0\n.wait 100\n.debug resumed\n.wait 3000\n",
-                             "circle.png"),
-                  "start.sc", kOpen);
+    GamePlay play(
+        configGame(".stage * dark.png 0 0\n.wait 100\n.debug resumed\n.wait 3000\n", "circle.png"),
+        "start.sc", kOpen);
     const long closed = play.runUntilTraced("\toverlay\tclosed\tconfig", 100);
     ASSERT_GE(closed, 0) << play.trace();
     EXPECT_LE(closed - play.tickOf("\toverlay\topen\tconfig"), 2);
