@@ -310,6 +310,17 @@ TEST(ConfigScreenPlay, CancelEscAndTheRightButtonRestoreTheFileAndWriteNothing) 
     }
 }
 
+TEST(ConfigScreenPlay, DuringTheFadeInKeysDoNothingAndTheRightButtonWaitsForTheScreen) {
+    GamePlay play(configGame(kWaiting), "start.sc",
+                  kOpen + "20 key Enter\n25 click 400 290\n30 rclick 400 300\n");
+    const long closed = play.runUntilTraced("\toverlay\tclosed\tconfig", 400);
+    ASSERT_GE(closed, 0) << play.trace();
+    // Shown after 64 ticks of fade-in, then cancelled, then 64 of fade-out.
+    EXPECT_GE(closed - play.tickOf("\toverlay\topen\tconfig"), 128);
+    EXPECT_EQ(play.lines("\tconfig\t"), std::vector<std::string>{"config\tcancel"});
+    EXPECT_TRUE(settings(play).shadow());
+}
+
 TEST(ConfigScreenPlay, OkSavesTheChangesTellsTheTraceAndKeepsTheScreenMode) {
     GamePlay play(configGame(kWaiting), "start.sc",
                   kOpen + every(kShown, 5, {"click 668 100", "click 400 290", "key Enter"}));
