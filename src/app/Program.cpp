@@ -5,6 +5,7 @@
 #include "text/TextPictures.h"
 
 #include "app/TitleMenuScene.h"
+#include "menus/ConfigScreen.h"
 #include "menus/SaveLoadScreen.h"
 #include "save/SaveFile.h"
 #include "media/archive/ArchiveSlots.h"
@@ -65,6 +66,9 @@ public:
     std::unique_ptr<Overlay> makeTitleLoadOverlay() override {
         return std::make_unique<SaveLoadScreen>(program_.engine_, SaveLoadMode::Load);
     }
+    std::unique_ptr<Overlay> makeConfigOverlay() override {
+        return std::make_unique<ConfigScreen>(program_.engine_);
+    }
 
 private:
     [[maybe_unused]] Program& program_;
@@ -83,6 +87,8 @@ Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Tra
     factory_ = std::make_unique<Factory>(*this);
     displayModes_ = std::make_unique<DisplayModeManager>(platform_, &trace_);
     engine_.displayModes = displayModes_.get();
+    // Every switch of the screen mode, whoever made it, reaches the scenes.
+    displayModes_->setListener([this](bool full) { scenes_.routeScreenModeChanged(full); });
     engine_.platform = &platform_;
     engine_.clock = &clock_;
     engine_.settings = &settings_;

@@ -91,7 +91,11 @@ bool WindowHandler::handle(const InputEvent& event) {
         // Another program took the focus: leave full screen and remember it.
         if (!state.exiting && !state.windowedUnavailable &&
             engine_.platform->screenMode() == platform::ScreenMode::FullScreen) {
-            if (engine_.platform->setScreenMode(platform::ScreenMode::Window, -1))
+            // Through the display manager, so that the scenes hear of it.
+            const bool switched = engine_.displayModes
+                                      ? engine_.displayModes->setScreenMode(false)
+                                      : engine_.platform->setScreenMode(platform::ScreenMode::Window, -1);
+            if (switched)
                 (void)engine_.settings->setScreenMode(0);
         }
         return true;
@@ -224,10 +228,9 @@ void WindowHandler::toggleScreenMode() {
         return;
     if (!engine_.displayModes->toggle())
         return;
+    // The display manager has told the scenes.
     const bool full = engine_.displayModes->fullScreen();
     if (engine_.settings) (void)engine_.settings->setScreenMode(full ? 1 : 0);
-    if (engine_.scenes->current())
-        engine_.scenes->current()->onScreenModeChanged(full);
 }
 
 void WindowHandler::runCommand(int id, bool fromMenu) {

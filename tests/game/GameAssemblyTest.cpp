@@ -248,13 +248,14 @@ TEST(GameAssembly, AutoSkipAndHideAreRefusedWhileAnOverlayIsOpen) {
     EXPECT_EQ(scene->runtime()->playMode(), PlayMode::Normal);
 }
 
-TEST(GameAssembly, TheConfigCommandDoesNothingWithoutAConfigurationScreen) {
+TEST(GameAssembly, TheConfigCommandStopsAutoPlayAndOpensTheScreen) {
+    // The game has no configuration pictures: the screen closes at once.
     GamePlay play(stageGame(kBig + ".wait 3000\n"), "start.sc", "50 key Alt+A\n60 key Alt+C\n");
     play.runUntil(70);
     ASSERT_GE(play.tickOf("\tcommand\t32781"), 0) << play.trace();
-    EXPECT_LT(play.tickOf("\toverlay\topen"), 0);
-    // Auto play, started before, is still on: nothing at all happened.
-    EXPECT_EQ(gameScene(play)->runtime()->playMode(), PlayMode::Auto);
+    EXPECT_GE(play.tickOf("\toverlay\topen\tconfig"), 0) << play.trace();
+    EXPECT_GE(play.tickOf("\toverlay\tclosed\tconfig"), 0) << play.trace();
+    EXPECT_EQ(gameScene(play)->runtime()->playMode(), PlayMode::Normal);
 }
 
 // --- voices -------------------------------------------------------------------------

@@ -117,4 +117,19 @@ std::uint32_t GamePlay::pixel(int x, int y) {
     return screen->GetPixelRaw(x, y) & 0xFFFFFF;
 }
 
+void GamePlay::recordSound() {
+    runner_->setAudioOutput((dir_.path() / "mix.wav").string());
+}
+
+std::vector<std::int16_t> GamePlay::recordedSound() {
+    std::vector<std::int16_t> samples;
+    EXPECT_TRUE(runner_->finish());
+    const std::string bytes = readFile(dir_.path() / "mix.wav");
+    constexpr std::size_t kHeader = 44;
+    for (std::size_t i = kHeader; i + 1 < bytes.size(); i += 2)
+        samples.push_back(static_cast<std::int16_t>(
+            static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
+    return samples;
+}
+
 } // namespace quilla::test

@@ -65,6 +65,12 @@ class GamePlay {
     // The composed screen's pixel (XRGB).
     std::uint32_t pixel(int x, int y);
 
+    // Records the mixed sound from the next pass on, as quilla-run --audio
+    // does; recordedSound() ends the recording and gives the interleaved
+    // stereo samples, one tick's worth of frames per pass.
+    void recordSound();
+    std::vector<std::int16_t> recordedSound();
+
     Program& program() { return *program_; }
     const std::filesystem::path& gameDir() const { return dir_.path(); }
 

@@ -2,6 +2,8 @@
 
 #include "platform/Platform.h"
 
+#include <functional>
+
 namespace quilla {
 
 class Trace;
@@ -30,11 +32,16 @@ public:
     // Back to a window at exit, so the desktop is left as it was.
     void shutdown();
 
+    // Told after every switch that succeeded (whoever asked for it), with
+    // the mode now in effect: the program passes it on to the scenes.
+    void setListener(std::function<void(bool fullScreen)> listener) { listener_ = std::move(listener); }
+
 private:
     platform::Platform& platform_;
     Trace* trace_;
     int modeIndex_ = -1;
     bool fullScreenPossible_ = true;
+    std::function<void(bool)> listener_;
 };
 
 } // namespace quilla
