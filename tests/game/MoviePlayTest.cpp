@@ -127,6 +127,21 @@ TEST(MoviePlay, ThePictureDueIsOnScreenInItsPlaceAndTheGameComesBackAfter) {
     EXPECT_EQ(play.pixel(400, 300), kStageColour);
 }
 
+TEST(MoviePlay, MissingSizesAndPlacesTakeTheirDefaults) {
+    // "*" and text that is no number: 800 x 600, centred at (0, 0); a place
+    // that is no number is 0.
+    for (const char* line : {".movie 0 m.mpg * * 1 * *", ".movie 0 m.mpg wide tall 1", ".movie 0 m.mpg 400 300 1 x y"}) {
+        SCOPED_TRACE(line);
+        GamePlay play(movieGame(line));
+        const long start = movieStart(play);
+        play.runUntil(static_cast<std::uint32_t>(start + 4 * 2 + 2));
+        const bool small = std::string(line).ends_with("x y");
+        EXPECT_TRUE(test::nearColour(play.pixel(2, 2), test::movieColour(2)));
+        EXPECT_TRUE(test::nearColour(play.pixel(397, 297), test::movieColour(2)));
+        EXPECT_EQ(test::nearColour(play.pixel(797, 597), test::movieColour(2)), !small);
+    }
+}
+
 TEST(MoviePlay, APictureReachingPastTheEdgesIsClipped) {
     GamePlay play(movieGame(".movie 0 m.mpg 800 600 1 300 400"));
     const long start = movieStart(play);
