@@ -107,10 +107,12 @@ TEST(MoviePlay, CapitalsInTheExtensionPlayAndBothContainersPlay) {
 // --- pictures -----------------------------------------------------------------
 
 TEST(MoviePlay, ThePictureDueIsOnScreenInItsPlaceAndTheGameComesBackAfter) {
-    // 400 x 300 with no place given: centred at (200, 150).
-    GamePlay play(movieGame(".movie 0 m.mpg 400 300 1"));
+    // 400 x 300 with no place given: centred at (200, 150). Three seconds,
+    // longer than the main loop's two-second repaint period.
+    GamePlay play(movieGame(".movie 0 m.mpg 400 300 1", "m.mpg", test::colourMovie(75)));
     const long start = movieStart(play);
     ASSERT_GT(start, 0);
+    play.platform().clearPresentations();
     for (int picture : {0, 3, 10, 27}) {
         // Picture n is due 40 ms (4 ticks) after picture n - 1.
         play.runUntil(static_cast<std::uint32_t>(start + 4 * picture + 2));
@@ -122,9 +124,18 @@ TEST(MoviePlay, ThePictureDueIsOnScreenInItsPlaceAndTheGameComesBackAfter) {
         EXPECT_EQ(play.pixel(199, 300), kStageColour);
         EXPECT_EQ(play.pixel(400, 450), kStageColour);
     }
+    play.runUntil(static_cast<std::uint32_t>(start + 295));
+    // While it plays only the movie's pictures are presented: no periodic
+    // repaint, no composing over them.
+    ASSERT_FALSE(play.platform().presentations().empty());
+    for (const auto& shown : play.platform().presentations()) {
+        EXPECT_FALSE(shown.full);
+        for (const Rect& r : shown.rects) EXPECT_EQ(r, (Rect{200, 150, 600, 450}));
+    }
     ASSERT_GT(play.runUntilTraced(kMovieEnd), 0);
     // The whole screen is rendered again at once.
     EXPECT_EQ(play.pixel(400, 300), kStageColour);
+    EXPECT_TRUE(play.platform().presentations().back().full);
 }
 
 TEST(MoviePlay, MissingSizesAndPlacesTakeTheirDefaults) {

@@ -28,6 +28,7 @@ constexpr std::int64_t kMaxPictureGapMs = 5000;
 constexpr std::int64_t kMaxSoundDelayMs = 2000;
 constexpr int kMaxSoundRate = 384000;
 constexpr int kMaxSoundChannels = 16;
+constexpr int kMaxSoundFrameSamples = 1 << 20;
 
 std::string lowerExtension(std::string_view name) {
     const auto dot = name.rfind('.');
@@ -233,7 +234,7 @@ bool MovieDecoder::takeSound(const AVFrame* frame) {
     const int rate = frame->sample_rate;
     const int channels = frame->ch_layout.nb_channels;
     if (rate <= 0 || rate > kMaxSoundRate || channels <= 0 || channels > kMaxSoundChannels ||
-        frame->nb_samples <= 0)
+        frame->nb_samples <= 0 || frame->nb_samples > kMaxSoundFrameSamples)
         return false;
     // A stream whose format changes midway gets a resampler for the new one.
     if (resampler_ && (rate != resamplerRate_ || channels != resamplerChannels_ ||
