@@ -44,17 +44,22 @@ const std::string& opening() {
                     if (((x * 7919 + y * 104729) % 997) == 0) r = g = b = 240;
                     const double dx = x - 550, dy = y - 160;
                     const double angle = std::atan2(dy, dx);
-                    if (std::fabs(std::remainder(angle - a - M_PI, 2 * M_PI)) < 0.12 && dx * dx + dy * dy < 600 * 600)
-                        r = std::min<std::uint32_t>(255, r + 120), g = std::min<std::uint32_t>(255, g + 110),
+                    if (std::fabs(std::remainder(angle - a - M_PI, 2 * M_PI)) < 0.12 &&
+                        dx * dx + dy * dy < 600 * 600)
+                        r = std::min<std::uint32_t>(255, r + 120),
+                        g = std::min<std::uint32_t>(255, g + 110),
                         b = std::min<std::uint32_t>(255, b + 80);
                     const double cx = 100 + f * 8, cy = 450;
-                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 60 * 60) r = 220, g = 200, b = 120;
-                    pixels[std::size_t(y) * kWidth + std::size_t(x)] = 0xFF000000u | (r << 16) | (g << 8) | b;
+                    if ((x - cx) * (x - cx) + (y - cy) * (y - cy) < 60 * 60)
+                        r = 220, g = 200, b = 120;
+                    pixels[std::size_t(y) * kWidth + std::size_t(x)] =
+                        0xFF000000u | (r << 16) | (g << 8) | b;
                 }
         };
         spec.sound.resize(2 * std::size_t(3.2 * 44100));
         for (std::size_t i = 0; i < spec.sound.size() / 2; ++i)
-            spec.sound[2 * i] = spec.sound[2 * i + 1] = float(0.3 * std::sin(2 * M_PI * 330.0 * double(i) / 44100));
+            spec.sound[2 * i] = spec.sound[2 * i + 1] =
+                float(0.3 * std::sin(2 * M_PI * 330.0 * double(i) / 44100));
         return demo::encodeMovie(spec);
     }();
     return movie;
@@ -65,7 +70,8 @@ void BM_MovieDecodeAndConvert(benchmark::State& state) {
     std::vector<std::uint32_t> screen(std::size_t(kWidth) * kHeight);
     std::int64_t frames = 0;
     for (auto _ : state) {
-        SpanSource source("op.mpg", {reinterpret_cast<const std::uint8_t*>(movie.data()), movie.size()});
+        SpanSource source("op.mpg",
+                          {reinterpret_cast<const std::uint8_t*>(movie.data()), movie.size()});
         MovieStream stream(source);
         MovieDecoder decoder;
         FrameScaler scaler;
@@ -76,7 +82,8 @@ void BM_MovieDecodeAndConvert(benchmark::State& state) {
         for (;;) {
             const bool more = decoder.decodeMore();
             while (!decoder.pictures().empty()) {
-                (void)scaler.convert(*decoder.pictures().front().frame, screen.data(), kWidth * 4, kWidth, kHeight);
+                (void)scaler.convert(*decoder.pictures().front().frame, screen.data(), kWidth * 4,
+                                     kWidth, kHeight);
                 decoder.dropOldestPicture();
                 ++frames;
             }
@@ -86,7 +93,8 @@ void BM_MovieDecodeAndConvert(benchmark::State& state) {
         benchmark::DoNotOptimize(screen.data());
     }
     state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["realtime"] = benchmark::Counter(double(frames) / kFps, benchmark::Counter::kIsRate);
+    state.counters["realtime"] =
+        benchmark::Counter(double(frames) / kFps, benchmark::Counter::kIsRate);
     state.SetBytesProcessed(frames * kWidth * kHeight * 4);
 }
 BENCHMARK(BM_MovieDecodeAndConvert)->Unit(benchmark::kMillisecond);
@@ -105,7 +113,8 @@ void BM_MovieFramesMemcpy(benchmark::State& state) {
         frames += kFrames;
     }
     state.counters["frames"] = benchmark::Counter(double(frames), benchmark::Counter::kIsRate);
-    state.counters["realtime"] = benchmark::Counter(double(frames) / kFps, benchmark::Counter::kIsRate);
+    state.counters["realtime"] =
+        benchmark::Counter(double(frames) / kFps, benchmark::Counter::kIsRate);
     state.SetBytesProcessed(frames * kWidth * kHeight * 4);
 }
 BENCHMARK(BM_MovieFramesMemcpy)->Unit(benchmark::kMillisecond);

@@ -80,7 +80,8 @@ void paintReel(TextPainter& text, int f, Surface& s) {
     disc(s, 160, 120, 90, rgb(210, 200, 180));
     disc(s, 160, 120, 80, rgb(150, 140, 120));
     triangle(s, 160, 120, 160 + 110 * std::sin(sweep), 120 - 110 * std::cos(sweep),
-             160 + 110 * std::sin(sweep + 0.3), 120 - 110 * std::cos(sweep + 0.3), rgb(90, 80, 70), 200);
+             160 + 110 * std::sin(sweep + 0.3), 120 - 110 * std::cos(sweep + 0.3), rgb(90, 80, 70),
+             200);
     const char* numbers[] = {"3", "2", "1"};
     text.centred(s, {0, 60, kReelWidth, 180}, numbers[std::min(second, 2)], 96, rgb(30, 25, 20));
 }
@@ -128,15 +129,18 @@ Pcm openingSound() {
 void addMovies(DemoArchives& archives, TextPainter& text) {
     const Pcm opening = openingSound();
     archives.add("mov", "op.mpg",
-                 encode(MovieContainer::MpegSystem, 800, 600, 3 * kFps, 2500000,
-                        [&](int f, Surface& s) { paintOpening(text, f, s); }, &opening));
+                 encode(
+                     MovieContainer::MpegSystem, 800, 600, 3 * kFps, 2500000,
+                     [&](int f, Surface& s) { paintOpening(text, f, s); }, &opening));
     const Pcm reel = reelSound();
     archives.add("mov", "reel.avi",
-                 encode(MovieContainer::Avi, kReelWidth, kReelHeight, 4 * kFps, 600000,
-                        [&](int f, Surface& s) { paintReel(text, f, s); }, &reel));
+                 encode(
+                     MovieContainer::Avi, kReelWidth, kReelHeight, 4 * kFps, 600000,
+                     [&](int f, Surface& s) { paintReel(text, f, s); }, &reel));
     archives.add("mov", "ed.mpg",
-                 encode(MovieContainer::MpegSystem, 320, 240, 3 * kFps, 900000,
-                        [&](int f, Surface& s) { paintEnding(text, f, s); }, nullptr));
+                 encode(
+                     MovieContainer::MpegSystem, 320, 240, 3 * kFps, 900000,
+                     [&](int f, Surface& s) { paintEnding(text, f, s); }, nullptr));
 }
 
 } // namespace quilla::demo

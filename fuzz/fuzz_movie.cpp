@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool sound = data[0] & 2;
     SpanSource source("m", std::span<const std::uint8_t>(data + 1, size - 1));
     MoviePlayback playback;
-    if (!playback.open(source, kind, sound ? MoviePlayback::Clock::Sound : MoviePlayback::Clock::Game))
+    if (!playback.open(source, kind,
+                       sound ? MoviePlayback::Clock::Sound : MoviePlayback::Clock::Game))
         return 0;
     FrameScaler scaler;
     std::vector<std::uint32_t> pixels(64 * 48);

@@ -34,11 +34,19 @@ int writeSink(void* opaque, std::uint8_t* data, int size) {
 std::int64_t seekSink(void* opaque, std::int64_t offset, int whence) {
     Sink& sink = *static_cast<Sink*>(opaque);
     switch (whence & ~AVSEEK_FORCE) {
-    case SEEK_SET: sink.position = offset; break;
-    case SEEK_CUR: sink.position += offset; break;
-    case SEEK_END: sink.position = std::int64_t(sink.bytes.size()) + offset; break;
-    case AVSEEK_SIZE: return std::int64_t(sink.bytes.size());
-    default: return -1;
+    case SEEK_SET:
+        sink.position = offset;
+        break;
+    case SEEK_CUR:
+        sink.position += offset;
+        break;
+    case SEEK_END:
+        sink.position = std::int64_t(sink.bytes.size()) + offset;
+        break;
+    case AVSEEK_SIZE:
+        return std::int64_t(sink.bytes.size());
+    default:
+        return -1;
     }
     return sink.position;
 }
@@ -202,7 +210,8 @@ std::string encodeMovie(const MovieSpec& spec) {
             for (int i = 0; i < chunk; ++i)
                 for (int c = 0; c < 2; ++c) {
                     const std::int64_t at = audioPts + i;
-                    const float v = at < totalSamples ? spec.sound[std::size_t(at) * 2 + std::size_t(c)] : 0.0f;
+                    const float v =
+                        at < totalSamples ? spec.sound[std::size_t(at) * 2 + std::size_t(c)] : 0.0f;
                     out[i * 2 + c] = std::int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
                 }
             samples->pts = audioPts;

@@ -30,9 +30,12 @@ constexpr int kScreenHeight = 600;
 constexpr const char* kInterrupted = "movieInterrupted";
 } // namespace
 
-MoviePlayer::MoviePlayer(Engine& engine) : engine_(engine), scaler_(std::make_unique<FrameScaler>()) {}
+MoviePlayer::MoviePlayer(Engine& engine)
+    : engine_(engine), scaler_(std::make_unique<FrameScaler>()) {}
 
-MoviePlayer::~MoviePlayer() { release(); }
+MoviePlayer::~MoviePlayer() {
+    release();
+}
 
 std::int64_t MoviePlayer::nowMs() const {
     return engine_.clock ? static_cast<std::int64_t>(engine_.clock->now()) * 10 : 0;
@@ -62,7 +65,8 @@ bool MoviePlayer::play(const MovieRequest& request) {
     SoundSystem* sound = engine_.sound;
     const bool mixing = sound && sound->HasDevice();
     playback_ = std::make_unique<MoviePlayback>();
-    if (!playback_->open(slot, *kind, mixing ? MoviePlayback::Clock::Sound : MoviePlayback::Clock::Game))
+    if (!playback_->open(slot, *kind,
+                         mixing ? MoviePlayback::Clock::Sound : MoviePlayback::Clock::Game))
         return refuse(playback_->error());
 
     const SystemParams* settings = engine_.settings;
@@ -88,9 +92,9 @@ bool MoviePlayer::play(const MovieRequest& request) {
 
     // `.movie2`'s own sound track, from the music archive, once.
     if (!request.soundName.empty() && sound)
-        soundPlace_ = sound->Play(static_cast<int>(ArchiveSlot::Music), request.soundName, request.rate,
-                                  request.channels, SoundSystem::Looping::Once, muted ? 0 : volume, 0,
-                                  nullptr);
+        soundPlace_ = sound->Play(static_cast<int>(ArchiveSlot::Music), request.soundName,
+                                  request.rate, request.channels, SoundSystem::Looping::Once,
+                                  muted ? 0 : volume, 0, nullptr);
 
     skippable_ = request.skippable;
     freshKey_ = false;
@@ -105,11 +109,15 @@ void MoviePlayer::pass() {
     if (!playback_) return;
     if (const AVFrame* frame = playback_->advance(nowMs())) show(*frame);
     switch (playback_->state()) {
-    case MoviePlayback::State::Playing: break;
-    case MoviePlayback::State::Ended: finish(Outcome::Played); break;
+    case MoviePlayback::State::Playing:
+        break;
+    case MoviePlayback::State::Ended:
+        finish(Outcome::Played);
+        break;
     case MoviePlayback::State::Failed:
         if (engine_.trace)
-            engine_.trace->error("movie " + sjis::toUtf8(request_.name) + ": " + playback_->error());
+            engine_.trace->error("movie " + sjis::toUtf8(request_.name) + ": " +
+                                 playback_->error());
         finish(Outcome::Failed);
         break;
     }
@@ -123,17 +131,19 @@ void MoviePlayer::show(const AVFrame& frame) {
     const int width = area_.width(), height = area_.height();
     if (visible == area_) {
         // Wholly on screen: converted straight into the screen's pixels.
-        auto* at = reinterpret_cast<std::uint32_t*>(screen.data() + area_.top * screen.pitch()) + area_.left;
+        auto* at = reinterpret_cast<std::uint32_t*>(screen.data() + area_.top * screen.pitch()) +
+                   area_.left;
         if (!scaler_->convert(frame, at, screen.pitch(), width, height)) return;
     } else {
-        if ((scratch_.width() != width || scratch_.height() != height) && !scratch_.Create(width, height, 32))
+        if ((scratch_.width() != width || scratch_.height() != height) &&
+            !scratch_.Create(width, height, 32))
             return;
-        if (!scaler_->convert(frame, reinterpret_cast<std::uint32_t*>(scratch_.data()), scratch_.pitch(), width,
-                              height))
+        if (!scaler_->convert(frame, reinterpret_cast<std::uint32_t*>(scratch_.data()),
+                              scratch_.pitch(), width, height))
             return;
         for (int row = visible.top; row < visible.bottom; ++row)
-            std::copy_n(scratch_.row32(row - area_.top) + (visible.left - area_.left), visible.width(),
-                        screen.row32(row) + visible.left);
+            std::copy_n(scratch_.row32(row - area_.top) + (visible.left - area_.left),
+                        visible.width(), screen.row32(row) + visible.left);
     }
     engine_.display->presentArea(visible);
 }

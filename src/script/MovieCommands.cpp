@@ -46,7 +46,9 @@ void MovieCommand::Parse(const ScriptLine& line) {
     request_.y = placeAt(line, 6);
 }
 
-bool MovieCommand::Execute() { return play(Game(), request_, enough_, ".movie"); }
+bool MovieCommand::Execute() {
+    return play(Game(), request_, enough_, ".movie");
+}
 
 void Movie2Command::Parse(const ScriptLine& line) {
     Command::Parse(line);
@@ -62,6 +64,8 @@ void Movie2Command::Parse(const ScriptLine& line) {
     request_.y = placeAt(line, 8);
 }
 
-bool Movie2Command::Execute() { return play(Game(), request_, enough_, ".movie2"); }
+bool Movie2Command::Execute() {
+    return play(Game(), request_, enough_, ".movie2");
+}
 
 } // namespace quilla

@@ -38,14 +38,17 @@ const std::string& twoSeconds() {
 GameFiles movieGame(const std::string& movieLine, const std::string& entry = "m.mpg",
                     const std::string& bytes = twoSeconds()) {
     GameFiles files;
-    files.script("start.sc", ".stage * plain.png 0 0\n.set movieInterrupted = 7\n.wait 20\n" +
-                                 movieLine + "\n.set after = 1\n.wait 1000\n")
+    files
+        .script("start.sc", ".stage * plain.png 0 0\n.set movieInterrupted = 7\n.wait 20\n" +
+                                movieLine + "\n.set after = 1\n.wait 1000\n")
         .picture("bg", "plain.png", test::solid(800, 600, 0xFF000000u | kStageColour))
         .file("mov", entry, bytes);
     return files;
 }
 
-long movieStart(GamePlay& play) { return play.runUntilTraced(kMovieStart); }
+long movieStart(GamePlay& play) {
+    return play.runUntilTraced(kMovieStart);
+}
 
 } // namespace
 
@@ -64,7 +67,8 @@ TEST(MoviePlay, KeysAndButtonsSkipAsTheMovieAllows) {
         {"a key pressed and released", "1", "80 key Enter", "interrupted", true},
         {"a left click", "1", "80 click 400 300", "interrupted", true},
         {"a right click", "1", "80 rclick 400 300", "interrupted", true},
-        {"a key held from before, released during", "1", "5 keydown Space\n80 keyup Space", "played", false},
+        {"a key held from before, released during", "1", "5 keydown Space\n80 keyup Space",
+         "played", false},
         {"not skippable: keys and clicks", "0", "60 key Enter\n70 click 400 300\n80 rclick 10 10",
          "played", false},
         {"not skippable: Backspace still ends it", "0", "80 key Backspace", "interrupted", true},
@@ -90,7 +94,8 @@ TEST(MoviePlay, KeysAndButtonsSkipAsTheMovieAllows) {
                                                 : "var\tgame\tmovieInterrupted\t");
         // The script goes on after the movie, not before.
         EXPECT_GT(play.runUntilTraced("\tafter\t1", 50), end - 1);
-        EXPECT_EQ(play.platform().minimised(), std::string(c.input).find("Backspace") != std::string::npos);
+        EXPECT_EQ(play.platform().minimised(),
+                  std::string(c.input).find("Backspace") != std::string::npos);
     }
 }
 
@@ -98,7 +103,8 @@ TEST(MoviePlay, CapitalsInTheExtensionPlayAndBothContainersPlay) {
     for (const auto& [entry, container] :
          {std::pair{std::string("OP.MPG"), MovieContainer::MpegSystem},
           std::pair{std::string("Clip.Avi"), MovieContainer::Avi}}) {
-        GamePlay play(movieGame(".movie 0 " + entry + " 800 600 1", entry, test::colourMovie(10, container)));
+        GamePlay play(
+            movieGame(".movie 0 " + entry + " 800 600 1", entry, test::colourMovie(10, container)));
         ASSERT_GT(play.runUntilTraced(kMovieEnd), 0);
         EXPECT_EQ(play.lines(kMovieEnd).front(), "movie\tend\t" + entry + "\tplayed");
     }
@@ -117,7 +123,8 @@ TEST(MoviePlay, ThePictureDueIsOnScreenInItsPlaceAndTheGameComesBackAfter) {
         // Picture n is due 40 ms (4 ticks) after picture n - 1.
         play.runUntil(static_cast<std::uint32_t>(start + 4 * picture + 2));
         SCOPED_TRACE(picture);
-        EXPECT_TRUE(test::nearColour(play.pixel(400, 300), test::movieColour(picture))) << std::hex << play.pixel(400, 300);
+        EXPECT_TRUE(test::nearColour(play.pixel(400, 300), test::movieColour(picture)))
+            << std::hex << play.pixel(400, 300);
         EXPECT_TRUE(test::nearColour(play.pixel(205, 155), test::movieColour(picture)));
         EXPECT_TRUE(test::nearColour(play.pixel(594, 444), test::movieColour(picture)));
         // Outside the picture the game stays as it was.
@@ -130,7 +137,8 @@ TEST(MoviePlay, ThePictureDueIsOnScreenInItsPlaceAndTheGameComesBackAfter) {
     ASSERT_FALSE(play.platform().presentations().empty());
     for (const auto& shown : play.platform().presentations()) {
         EXPECT_FALSE(shown.full);
-        for (const Rect& r : shown.rects) EXPECT_EQ(r, (Rect{200, 150, 600, 450}));
+        for (const Rect& r : shown.rects)
+            EXPECT_EQ(r, (Rect{200, 150, 600, 450}));
     }
     ASSERT_GT(play.runUntilTraced(kMovieEnd), 0);
     // The whole screen is rendered again at once.
@@ -141,7 +149,8 @@ TEST(MoviePlay, ThePictureDueIsOnScreenInItsPlaceAndTheGameComesBackAfter) {
 TEST(MoviePlay, MissingSizesAndPlacesTakeTheirDefaults) {
     // "*" and text that is no number: 800 x 600, centred at (0, 0); a place
     // that is no number is 0.
-    for (const char* line : {".movie 0 m.mpg * * 1 * *", ".movie 0 m.mpg wide tall 1", ".movie 0 m.mpg 400 300 1 x y"}) {
+    for (const char* line : {".movie 0 m.mpg * * 1 * *", ".movie 0 m.mpg wide tall 1",
+                             ".movie 0 m.mpg 400 300 1 x y"}) {
         SCOPED_TRACE(line);
         GamePlay play(movieGame(line));
         const long start = movieStart(play);
@@ -249,7 +258,8 @@ TEST(MoviePlay, BadMoviesEndWithATraceLineAndTheScriptGoesOn) {
     m.toneAmplitude = 0.3;
     const std::string good = test::makeMovie(m);
     std::string flipped = good;
-    for (std::size_t i = 3000; i < flipped.size(); i += 61) flipped[i] = static_cast<char>(flipped[i] ^ 0xA5);
+    for (std::size_t i = 3000; i < flipped.size(); i += 61)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0xA5);
     TestMovie soundOnly = m;
     soundOnly.container = MovieContainer::Avi;
     soundOnly.video = false;
@@ -263,7 +273,8 @@ TEST(MoviePlay, BadMoviesEndWithATraceLineAndTheScriptGoesOn) {
         {"a name that is no movie", ".movie 0 m.wmv 800 600 1", "m.wmv", good, false},
         {"not in the archive", ".movie 0 gone.mpg 800 600 1", "m.mpg", good, false},
         {"no video stream", ".movie 0 m.avi 800 600 1", "m.avi", test::makeMovie(soundOnly), false},
-        {"not a movie at all", ".movie 0 m.mpg 800 600 1", "m.mpg", std::string(20000, '\x01'), false},
+        {"not a movie at all", ".movie 0 m.mpg 800 600 1", "m.mpg", std::string(20000, '\x01'),
+         false},
         {"an absurd picture size", ".movie 0 m.mpg 100000 600 1", "m.mpg", good, false},
         {"truncated", ".movie 0 m.mpg 800 600 1", "m.mpg", good.substr(0, good.size() / 2), true},
         {"damaged bytes", ".movie 0 m.mpg 800 600 1", "m.mpg", flipped, true},
@@ -282,7 +293,8 @@ TEST(MoviePlay, BadMoviesEndWithATraceLineAndTheScriptGoesOn) {
         const bool failed = ends[0].ends_with("\tfailed");
         EXPECT_TRUE(failed || (c.mayPlay && ends[0].ends_with("\tplayed"))) << ends[0];
         // A movie that never started leaves the variable as it was.
-        if (!c.mayPlay) EXPECT_EQ(play.lines("\tmovieInterrupted\t").back(), "var\tgame\tmovieInterrupted\t7");
+        if (!c.mayPlay)
+            EXPECT_EQ(play.lines("\tmovieInterrupted\t").back(), "var\tgame\tmovieInterrupted\t7");
         // The game screen is back.
         EXPECT_EQ(play.pixel(400, 300), kStageColour);
     }

@@ -8,7 +8,9 @@ extern "C" {
 
 namespace quilla {
 
-FrameScaler::~FrameScaler() { sws_freeContext(context_); }
+FrameScaler::~FrameScaler() {
+    sws_freeContext(context_);
+}
 
 bool FrameScaler::convert(const AVFrame& frame, std::uint32_t* pixels, int pitchBytes, int width,
                           int height) {
@@ -23,7 +25,8 @@ bool FrameScaler::convert(const AVFrame& frame, std::uint32_t* pixels, int pitch
     if (!context_) return false;
     std::uint8_t* planes[4] = {reinterpret_cast<std::uint8_t*>(pixels), nullptr, nullptr, nullptr};
     int strides[4] = {pitchBytes, 0, 0, 0};
-    return sws_scale(context_, frame.data, frame.linesize, 0, frame.height, planes, strides) == height;
+    return sws_scale(context_, frame.data, frame.linesize, 0, frame.height, planes, strides) ==
+           height;
 }
 
 } // namespace quilla

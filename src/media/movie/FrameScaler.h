@@ -22,8 +22,8 @@ class FrameScaler {
     // Scales `frame` to `width` x `height` opaque pixels at `pixels`, rows
     // `pitchBytes` apart. False when the picture's format cannot be
     // converted (nothing is written then).
-    [[nodiscard]] bool convert(const AVFrame& frame, std::uint32_t* pixels, int pitchBytes, int width,
-                               int height);
+    [[nodiscard]] bool convert(const AVFrame& frame, std::uint32_t* pixels, int pitchBytes,
+                               int width, int height);
 
   private:
     SwsContext* context_ = nullptr;

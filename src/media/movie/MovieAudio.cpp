@@ -28,11 +28,14 @@ int MovieAudio::Write(const std::int16_t* stereo, int frames) {
 void MovieAudio::MixInto(std::int32_t* stereo, int frames, int masterCentibels) {
     std::uint64_t r = read_.load(std::memory_order_relaxed);
     const std::uint64_t w = written_.load(std::memory_order_acquire);
-    const int n = static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), w - r));
-    const std::int32_t gain = volume::gainQ16(volume_.load(std::memory_order_acquire) + masterCentibels);
+    const int n =
+        static_cast<int>(std::min<std::uint64_t>(static_cast<std::uint64_t>(frames), w - r));
+    const std::int32_t gain =
+        volume::gainQ16(volume_.load(std::memory_order_acquire) + masterCentibels);
     if (gain != 0) {
         for (int i = 0; i < n; ++i) {
-            const std::size_t at = 2 * static_cast<std::size_t>((r + static_cast<std::uint64_t>(i)) % kCapacityFrames);
+            const std::size_t at =
+                2 * static_cast<std::size_t>((r + static_cast<std::uint64_t>(i)) % kCapacityFrames);
             stereo[2 * i] += (ring_[at] * gain) >> 16;
             stereo[2 * i + 1] += (ring_[at + 1] * gain) >> 16;
         }

@@ -34,7 +34,8 @@ std::string lowerExtension(std::string_view name) {
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos) return {};
     std::string ext(name.substr(dot));
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return ext;
 }
 
@@ -49,10 +50,13 @@ std::optional<MovieKind> movieKindOf(std::string_view name) {
 
 MovieDecoder::MovieDecoder() = default;
 
-MovieDecoder::~MovieDecoder() { release(); }
+MovieDecoder::~MovieDecoder() {
+    release();
+}
 
 void MovieDecoder::release() {
-    for (auto& p : pictures_) av_frame_free(&p.frame);
+    for (auto& p : pictures_)
+        av_frame_free(&p.frame);
     pictures_.clear();
     swr_free(&resampler_);
     avcodec_free_context(&video_);
@@ -118,11 +122,13 @@ bool MovieDecoder::openVideo() {
     if (!video_ || avcodec_parameters_to_context(video_, par) < 0) return fail("out of memory");
     // One thread: the movie decodes on the main loop's pass, deterministically.
     video_->thread_count = 1;
-    if (avcodec_open2(video_, codec, nullptr) < 0) return fail("the video decoder refused the stream");
+    if (avcodec_open2(video_, codec, nullptr) < 0)
+        return fail("the video decoder refused the stream");
     videoStream_ = index;
     width_ = par->width;
     height_ = par->height;
-    const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+    const AVRational rate =
+        stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
     if (rate.num > 0 && rate.den > 0) {
         const std::int64_t ms = av_rescale(1000, rate.den, rate.num);
         if (ms >= 1 && ms <= 1000) frameMs_ = ms;
@@ -131,7 +137,8 @@ bool MovieDecoder::openVideo() {
 }
 
 void MovieDecoder::openAudio() {
-    const int index = av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
+    const int index =
+        av_find_best_stream(format_, AVMEDIA_TYPE_AUDIO, -1, videoStream_, nullptr, 0);
     if (index < 0) return;
     const AVCodecParameters* par = format_->streams[index]->codecpar;
     const AVCodec* codec = avcodec_find_decoder(par->codec_id);
@@ -198,7 +205,8 @@ void MovieDecoder::takePicture(AVFrame* frame) {
     av_frame_unref(frame);
     if (!kept) return;
     const std::int64_t next = lastPictureMs_ < 0 ? 0 : lastPictureMs_ + frameMs_;
-    if (t == AV_NOPTS_VALUE || t < lastPictureMs_ || t > std::max<std::int64_t>(lastPictureMs_, 0) + kMaxPictureGapMs)
+    if (t == AV_NOPTS_VALUE || t < lastPictureMs_ ||
+        t > std::max<std::int64_t>(lastPictureMs_, 0) + kMaxPictureGapMs)
         t = next;
     if (t < 0) t = 0;
     lastPictureMs_ = t;
@@ -250,9 +258,9 @@ bool MovieDecoder::takeSound(const AVFrame* frame) {
         else if (av_channel_layout_copy(&in, &frame->ch_layout) < 0)
             return false;
         AVChannelLayout out = AV_CHANNEL_LAYOUT_STEREO;
-        const int made = swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, kOutputRate, &in,
-                                             static_cast<AVSampleFormat>(frame->format), rate, 0,
-                                             nullptr);
+        const int made =
+            swr_alloc_set_opts2(&resampler_, &out, AV_SAMPLE_FMT_S16, kOutputRate, &in,
+                                static_cast<AVSampleFormat>(frame->format), rate, 0, nullptr);
         av_channel_layout_uninit(&in);
         if (made < 0 || swr_init(resampler_) < 0) {
             swr_free(&resampler_);
@@ -265,15 +273,17 @@ bool MovieDecoder::takeSound(const AVFrame* frame) {
         // sound's clock and the pictures' times agree.
         const std::int64_t start = timeOf(frame->best_effort_timestamp, audioStream_);
         if (start != AV_NOPTS_VALUE && start > 0 && start <= kMaxSoundDelayMs)
-            sound_.resize(sound_.size() + 2 * static_cast<std::size_t>(start * kOutputRate / 1000), 0);
+            sound_.resize(sound_.size() + 2 * static_cast<std::size_t>(start * kOutputRate / 1000),
+                          0);
     }
     const int capacity = swr_get_out_samples(resampler_, frame->nb_samples);
     if (capacity <= 0) return false;
     const std::size_t at = sound_.size();
     sound_.resize(at + 2 * static_cast<std::size_t>(capacity));
     auto* out = reinterpret_cast<std::uint8_t*>(sound_.data() + at);
-    const int got = swr_convert(resampler_, &out, capacity,
-                                const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
+    const int got =
+        swr_convert(resampler_, &out, capacity,
+                    const_cast<const std::uint8_t**>(frame->extended_data), frame->nb_samples);
     sound_.resize(at + 2 * static_cast<std::size_t>(std::max(got, 0)));
     return got >= 0;
 }

@@ -10,7 +10,9 @@ namespace quilla {
 
 MoviePlayback::MoviePlayback() = default;
 
-MoviePlayback::~MoviePlayback() { av_frame_free(&shown_); }
+MoviePlayback::~MoviePlayback() {
+    av_frame_free(&shown_);
+}
 
 bool MoviePlayback::open(ResourceSource& source, MovieKind kind, Clock clock) {
     stream_ = std::make_unique<MovieStream>(source);
@@ -61,8 +63,9 @@ bool MoviePlayback::needsMore() const {
     // A picture later than now is known, so what is due now is decoded.
     const bool picturesWanted = pictures.empty() || pictures.back().timeMs <= timeMs_;
     const bool soundWanted =
-        audio_ && audio_->BufferedFrames() + static_cast<int>((decoder_.sound().size() - soundTaken_) / 2) <
-                      kSoundAheadFrames;
+        audio_ &&
+        audio_->BufferedFrames() + static_cast<int>((decoder_.sound().size() - soundTaken_) / 2) <
+            kSoundAheadFrames;
     return picturesWanted || soundWanted;
 }
 
@@ -89,7 +92,8 @@ const AVFrame* MoviePlayback::advance(std::int64_t nowMs) {
         feedSound();
         // Too many pictures ahead (sound far ahead in the stream): the
         // oldest go, as late pictures would.
-        while (decoder_.pictures().size() > kMaxPictures) decoder_.dropOldestPicture();
+        while (decoder_.pictures().size() > kMaxPictures)
+            decoder_.dropOldestPicture();
     }
     feedSound();
     if (decoder_.failed()) {
@@ -108,7 +112,8 @@ const AVFrame* MoviePlayback::advance(std::int64_t nowMs) {
             state_ = State::Ended;
         return nullptr;
     }
-    while (pictures.size() > 1 && pictures[1].timeMs <= timeMs_) decoder_.dropOldestPicture();
+    while (pictures.size() > 1 && pictures[1].timeMs <= timeMs_)
+        decoder_.dropOldestPicture();
     av_frame_free(&shown_);
     shownEndMs_ = pictures.front().timeMs + decoder_.frameMs();
     shown_ = decoder_.takeOldestPicture();

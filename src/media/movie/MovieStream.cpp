@@ -68,15 +68,19 @@ std::int64_t MovieStream::seek(void* opaque, std::int64_t offset, int whence) {
     auto& stream = *static_cast<MovieStream*>(opaque);
     std::int64_t target;
     switch (whence & ~AVSEEK_FORCE) {
-    case AVSEEK_SIZE: return stream.size_;
-    case SEEK_SET: target = offset; break;
+    case AVSEEK_SIZE:
+        return stream.size_;
+    case SEEK_SET:
+        target = offset;
+        break;
     case SEEK_CUR:
         if (__builtin_add_overflow(stream.position_, offset, &target)) return -1;
         break;
     case SEEK_END:
         if (__builtin_add_overflow(stream.size_, offset, &target)) return -1;
         break;
-    default: return -1;
+    default:
+        return -1;
     }
     return stream.SetPointer(target) ? target : -1;
 }

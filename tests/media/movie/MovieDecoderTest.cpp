@@ -100,13 +100,18 @@ TEST(MovieKind, FollowsTheExtensionInAnyCase) {
         const char* name;
         std::optional<MovieKind> kind;
     } cases[] = {
-        {"op.mpg", MovieKind::MpegSystem}, {"OP.MPG", MovieKind::MpegSystem},
-        {"a.b.Mpeg", MovieKind::MpegSystem}, {"ed.avi", MovieKind::Avi},
-        {"ED.AVI", MovieKind::Avi},       {"op.mp4", std::nullopt},
-        {"op", std::nullopt},             {"op.mpg.txt", std::nullopt},
+        {"op.mpg", MovieKind::MpegSystem},
+        {"OP.MPG", MovieKind::MpegSystem},
+        {"a.b.Mpeg", MovieKind::MpegSystem},
+        {"ed.avi", MovieKind::Avi},
+        {"ED.AVI", MovieKind::Avi},
+        {"op.mp4", std::nullopt},
+        {"op", std::nullopt},
+        {"op.mpg.txt", std::nullopt},
         {".mpgx", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(movieKindOf(c.name), c.kind) << c.name;
+    for (const auto& c : cases)
+        EXPECT_EQ(movieKindOf(c.name), c.kind) << c.name;
 }
 
 TEST(MovieDecoder, DecodesBothContainersWithTheirPictureTimesAndSound) {
@@ -117,7 +122,8 @@ TEST(MovieDecoder, DecodesBothContainersWithTheirPictureTimesAndSound) {
         m.toneAmplitude = 0.5;
         const std::string bytes = test::makeMovie(m);
         ASSERT_FALSE(bytes.empty());
-        const MovieKind kind = container == MovieContainer::Avi ? MovieKind::Avi : MovieKind::MpegSystem;
+        const MovieKind kind =
+            container == MovieContainer::Avi ? MovieKind::Avi : MovieKind::MpegSystem;
         const Decoded d = decodeAll(bytes, kind);
         ASSERT_TRUE(d.opened);
         EXPECT_FALSE(d.failed);
@@ -125,11 +131,14 @@ TEST(MovieDecoder, DecodesBothContainersWithTheirPictureTimesAndSound) {
         // 25 pictures a second, from the start (the sound may lead by a
         // codec's delay).
         EXPECT_LT(d.times[0], 40);
-        for (std::size_t i = 1; i < d.times.size(); ++i) EXPECT_EQ(d.times[i] - d.times[i - 1], 40) << i;
+        for (std::size_t i = 1; i < d.times.size(); ++i)
+            EXPECT_EQ(d.times[i] - d.times[i - 1], 40) << i;
         // 0.4 s of sound, give or take the codec's last block.
         EXPECT_NEAR(double(d.soundFrames), 0.4 * 44100, 0.05 * 44100);
         // The other container's reader finds no movie in it.
-        EXPECT_FALSE(decodeAll(bytes, kind == MovieKind::Avi ? MovieKind::MpegSystem : MovieKind::Avi).opened);
+        EXPECT_FALSE(
+            decodeAll(bytes, kind == MovieKind::Avi ? MovieKind::MpegSystem : MovieKind::Avi)
+                .opened);
     }
 }
 
@@ -155,7 +164,8 @@ TEST(MovieDecoder, DamagedInputEndsWithoutCrashOrEndlessWork) {
     ASSERT_FALSE(wide.empty());
 
     std::string flipped = mpeg;
-    for (std::size_t i = 2000; i < flipped.size(); i += 97) flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    for (std::size_t i = 2000; i < flipped.size(); i += 97)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
 
     const struct {
         const char* what;
@@ -235,7 +245,8 @@ TEST(MoviePlayback, TheSoundClockPacesThePicturesAndThenHandsOver) {
     EXPECT_EQ(playback.timeMs(), 90);
     // The sound plays out (0.2 s and the codec's padding); the caller's clock
     // carries the pictures on from there.
-    for (int i = 0; i < 40 && !audio->Drained(); ++i) pull(441);
+    for (int i = 0; i < 40 && !audio->Drained(); ++i)
+        pull(441);
     EXPECT_TRUE(audio->Drained());
     (void)playback.advance(1000);
     const std::int64_t handedOver = playback.timeMs();

@@ -33,8 +33,8 @@ struct TestMovie {
     int width = 64;
     int height = 48;
     int fps = 25;
-    double toneAmplitude = 0;   // 0: no sound stream
-    double toneSeconds = -1;    // -1: as long as the pictures
+    double toneAmplitude = 0; // 0: no sound stream
+    double toneSeconds = -1;  // -1: as long as the pictures
     bool video = true;
 };
 
@@ -48,20 +48,22 @@ inline std::string makeMovie(const TestMovie& m) {
     spec.video = m.video;
     spec.bitRate = 400000;
     spec.paint = [&](int f, std::uint32_t* pixels) {
-        for (int i = 0; i < m.width * m.height; ++i) pixels[i] = 0xFF000000u | movieColour(f);
+        for (int i = 0; i < m.width * m.height; ++i)
+            pixels[i] = 0xFF000000u | movieColour(f);
     };
     if (m.toneAmplitude > 0) {
         const double seconds = m.toneSeconds >= 0 ? m.toneSeconds : double(m.frames) / m.fps;
         const auto n = static_cast<std::size_t>(seconds * 44100);
         spec.sound.resize(2 * n);
         for (std::size_t i = 0; i < n; ++i)
-            spec.sound[2 * i] = spec.sound[2 * i + 1] =
-                static_cast<float>(m.toneAmplitude * std::sin(2 * M_PI * 441.0 * double(i) / 44100));
+            spec.sound[2 * i] = spec.sound[2 * i + 1] = static_cast<float>(
+                m.toneAmplitude * std::sin(2 * M_PI * 441.0 * double(i) / 44100));
     }
     return demo::encodeMovie(spec);
 }
 
-inline std::string colourMovie(int frames, demo::MovieContainer container = demo::MovieContainer::MpegSystem) {
+inline std::string colourMovie(int frames,
+                               demo::MovieContainer container = demo::MovieContainer::MpegSystem) {
     TestMovie m;
     m.frames = frames;
     m.container = container;
