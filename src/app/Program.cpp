@@ -1,6 +1,7 @@
 #include "app/Program.h"
 
 #include "app/GameWorld.h"
+#include "app/MoviePlayer.h"
 #include "text/NoticeStrip.h"
 #include "text/TextPictures.h"
 
@@ -281,6 +282,8 @@ bool Program::startGraphics() {
     noticePictures_ = std::make_unique<ArchiveTextPictures>(archives_.get(), keys_.get());
     notices_ = std::make_unique<NoticeStrip>(layers_.get(), noticePictures_.get());
     engine_.notices = notices_.get();
+    movies_ = std::make_unique<MoviePlayer>(engine_);
+    engine_.movies = movies_.get();
     return true;
 }
 
@@ -323,6 +326,8 @@ bool Program::pumpEvents() {
     window_.beginPump();
     platform::InputEvent event;
     while (platform_.pollEvent(event)) {
+        if (movies_ && movies_->handleEvent(event))
+            continue;
         if (!window_.handle(event))
             return false;
     }
@@ -336,13 +341,16 @@ bool Program::pass() {
         return false;
     // An open popup stands the scenes still, as the platform's modal menu
     // loop would.
-    if (!window_.modalOpen() && !scenes_.step())
+    // A playing movie holds the scenes still, as its modal loop would.
+    if (movies_ && movies_->playing())
+        movies_->pass();
+    else if (!window_.modalOpen() && !scenes_.step())
         return false;
     // A menu, dialog or overlay over the game completes a running stage
     // transition: they draw through the display, which waits for it.
     if (display_ && display_->transitionRunning() && (window_.modalOpen() || scenes_.overlay()))
         display_->finishTransition();
-    if (display_)
+    if (display_ && !state_.moviePlaying)
         display_->render(false, true);
     if (sound_)
         sound_->Reap([this](int place) {
@@ -368,6 +376,8 @@ void Program::shutdown() {
     if (shutDown_)
         return;
     shutDown_ = true;
+    if (movies_)
+        movies_->release();
     scenes_.shutdown();
     if (sound_)
         sound_->StopAll(SoundSystem::Notice::Silent);
@@ -377,6 +387,8 @@ void Program::shutdown() {
     engine_.display = nullptr;
     engine_.layers = nullptr;
     engine_.notices = nullptr;
+    engine_.movies = nullptr;
+    movies_.reset();
     notices_.reset();
     display_.reset();
     layers_.reset();

@@ -30,6 +30,7 @@ class DisplayDevice;
 class DisplayModeManager;
 class SoundSystem;
 class NoticeStrip;
+class MoviePlayer;
 struct AppState;
 class Scene;
 class Overlay;
@@ -79,6 +80,7 @@ struct Engine {
     DisplayModeManager* displayModes = nullptr;
     SoundSystem* sound = nullptr;
     NoticeStrip* notices = nullptr;
+    MoviePlayer* movies = nullptr;
 
     std::filesystem::path gameDirectory; // where the archives are
     std::filesystem::path saveDirectory; // game directory + "save/"

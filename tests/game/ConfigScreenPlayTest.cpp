@@ -394,13 +394,13 @@ TEST(ConfigScreenPlay, AMusicVolumeChangeIsHeardWhenTheGameResumes) {
     GameFiles files = configGame(".stage * dark.png 0 0\n.playBGM m01.ogg 0 0\n.wait 30000\n");
     files.file("bgm", "m01.ogg", test::encodeOgg(test::makeTone(8 * rate, 2, rate), 2, rate));
     GamePlay play(files, "start.sc", "200 key Alt+C\n300 click 668 100\n310 key Enter\n");
-    play.recordSound();
+    play.recordAudio();
     play.runUntil(220);
     // The music stops while the screen is open ...
     EXPECT_GE(play.tickOf("\tsound\tstop"), 200) << play.trace();
     ASSERT_GE(play.runUntilTraced("\toverlay\tclosed\tconfig", 300), 0) << play.trace();
     play.runUntil(600);
-    const auto mix = play.recordedSound();
+    const auto mix = play.recordedAudio();
     // ... and comes back at the volume chosen: 50 is half the amplitude.
     const double before = loudness(mix, 100, 190);
     const double screen = loudness(mix, 250, 290);
@@ -416,9 +416,9 @@ TEST(ConfigScreenPlay, ATestSoundFollowsItsVolumeKnobAndIgnoresTheMute) {
     GamePlay play(configGame(kWaiting), "start.sc",
                   kOpen + "100 click 740 75\n110 click 686 76\n150 press 786 100\n"
                           "151 move 668 100\n");
-    play.recordSound();
+    play.recordAudio();
     play.runUntil(220);
-    const auto mix = play.recordedSound();
+    const auto mix = play.recordedAudio();
     EXPECT_TRUE(settings(play).muteBGM());
     EXPECT_EQ(settings(play).volumeBGM(), 50);
     const double full = loudness(mix, 115, 148);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 namespace quilla::test {
@@ -111,25 +112,25 @@ long GamePlay::tickOf(const std::string& what, int nth) const {
     return -1;
 }
 
+void GamePlay::recordAudio() {
+    runner_->setAudioOutput((dir_.path() / "recorded.wav").string());
+}
+
+std::vector<std::int16_t> GamePlay::recordedAudio() {
+    EXPECT_TRUE(runner_->finish());
+    const std::string wav = readFile(dir_.path() / "recorded.wav");
+    std::vector<std::int16_t> samples;
+    const auto data = wav.find("data");
+    if (data == std::string::npos || data + 8 > wav.size()) return samples;
+    samples.resize((wav.size() - data - 8) / 2);
+    std::memcpy(samples.data(), wav.data() + data + 8, samples.size() * 2);
+    return samples;
+}
+
 std::uint32_t GamePlay::pixel(int x, int y) {
     Surface* screen = program_->screen();
     if (!screen) return 0;
     return screen->GetPixelRaw(x, y) & 0xFFFFFF;
-}
-
-void GamePlay::recordSound() {
-    runner_->setAudioOutput((dir_.path() / "mix.wav").string());
-}
-
-std::vector<std::int16_t> GamePlay::recordedSound() {
-    std::vector<std::int16_t> samples;
-    EXPECT_TRUE(runner_->finish());
-    const std::string bytes = readFile(dir_.path() / "mix.wav");
-    constexpr std::size_t kHeader = 44;
-    for (std::size_t i = kHeader; i + 1 < bytes.size(); i += 2)
-        samples.push_back(static_cast<std::int16_t>(
-            static_cast<std::uint8_t>(bytes[i]) | (static_cast<std::uint8_t>(bytes[i + 1]) << 8)));
-    return samples;
 }
 
 } // namespace quilla::test
