@@ -96,7 +96,13 @@ void FadingMenuScene::applyFade() {
 }
 
 bool FadingMenuScene::enter() {
-    if (inert_) return true;
+    if (inert_) {
+        if (!blank_.valid() && blank_.Create(kScreenWidth, kScreenHeight, 32)) {
+            blank_.FillRect(0x000000, 255);
+            showLayer(blankLayer_, &blank_, kBackgroundZ, 0, 0, false);
+        }
+        return true;
+    }
     if (!enterStarted_) {
         enterStarted_ = true;
         if (engine_.clock) engine_.clock->resetStopwatch(Stopwatch::Menu);

@@ -96,6 +96,10 @@ class FadingMenuScene : public Scene {
     int fade_ = 0;
     std::uint32_t lastStep_ = 0;
     std::vector<Layer*> fadedLayers_;
+    // What an inert scene shows: black, so that the screen it replaced does
+    // not stay behind (the composer draws only what layers cover).
+    Surface blank_;
+    Layer blankLayer_;
 };
 
 } // namespace quilla

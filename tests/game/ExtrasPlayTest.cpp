@@ -236,6 +236,26 @@ TEST(ExtrasPlay, TheBottomRightCornerLeadsBackToTheTitle) {
     EXPECT_NE(current<ExtrasSelectScene>(play), nullptr) << play.trace();
 }
 
+TEST(ExtrasPlay, AScreenWithoutItsPicturesIsInertAndTheWindowMenuLeavesIt) {
+    GameFiles files = extrasGame();
+    auto& sys = files.pictures["sys"];
+    std::erase_if(sys, [](const auto& p) { return p.first == "memButtons.png"; });
+    GamePlay play(files);
+    reachExtras(play);
+    auto* extras = current<ExtrasSelectScene>(play);
+    ASSERT_NE(extras, nullptr);
+    EXPECT_TRUE(extras->inert());
+    // Nothing is drawn and nothing reacts, the corner included.
+    EXPECT_COLOUR(play.pixel(400, 300), 0);
+    play.act("click 150 150\nclick 760 580");
+    play.runUntil(play.now() + 200);
+    EXPECT_EQ(current<ExtrasSelectScene>(play), extras);
+    EXPECT_FALSE(play.ended());
+    // The window's return to the title still works.
+    play.act("answer yes\nkey Ctrl+Shift+Alt+M");
+    ASSERT_TRUE(waitScene(play, "title", 2)) << play.trace();
+}
+
 TEST(ExtrasPlay, TilesOpenTheRouteMenusAndTheMusicRoomAndTheirExitsComeBack) {
     GamePlay play(extrasGame());
     reachExtras(play);
