@@ -40,9 +40,13 @@ EventListScene::EventListScene(Engine& engine, int route)
     exit_.Redraw();
 }
 
-EventListScene::~EventListScene() { group_.Unbind(); }
+EventListScene::~EventListScene() {
+    group_.Unbind();
+}
 
-void EventListScene::onFadedIn() { buildList(); }
+void EventListScene::onFadedIn() {
+    buildList();
+}
 
 void EventListScene::buildList() {
     entries_.clear();
@@ -71,7 +75,8 @@ Rect EventListScene::entryArea(const Entry& e) const {
 
 void EventListScene::applyFade() {
     FadingMenuScene::applyFade();
-    for (auto& e : entries_) setOpacity(e->layer, e->opacity * fade() / 255);
+    for (auto& e : entries_)
+        setOpacity(e->layer, e->opacity * fade() / 255);
 }
 
 void EventListScene::step() {
@@ -124,7 +129,8 @@ void EventListScene::onButtonClicked(std::string_view name) {
 
 std::vector<int> EventListScene::shownEntries() const {
     std::vector<int> shown;
-    for (const auto& e : entries_) shown.push_back(e->position);
+    for (const auto& e : entries_)
+        shown.push_back(e->position);
     return shown;
 }
 

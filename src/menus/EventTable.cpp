@@ -39,12 +39,18 @@ constexpr EventEntry kPrologue[] = {
 
 std::span<const EventEntry> eventTable(int route) {
     switch (route) {
-    case 0: return kOru;
-    case 1: return kTolmae;
-    case 2: return kSawenn;
-    case 3: return kLirra;
-    case 4: return kPrologue;
-    default: return {};
+    case 0:
+        return kOru;
+    case 1:
+        return kTolmae;
+    case 2:
+        return kSawenn;
+    case 3:
+        return kLirra;
+    case 4:
+        return kPrologue;
+    default:
+        return {};
     }
 }
 

@@ -12,7 +12,8 @@ namespace quilla {
 ExtrasMenuScene::ExtrasMenuScene(Engine& engine, int route)
     : FadingMenuScene(engine), route_(std::clamp(route, 0, 4)), group_(engine.platform) {
     Surface sheet;
-    if (!loadSystemPicture(background_, kBackgrounds[std::size_t(route_)], AlphaMode::Strip)) return;
+    if (!loadSystemPicture(background_, kBackgrounds[std::size_t(route_)], AlphaMode::Strip))
+        return;
     if (!loadSystemPicture(sheet, kButtonSheet, AlphaMode::Keep)) return;
     if (!work_.Create(kScreenWidth, kScreenHeight, 32)) return;
     struct Spec {
@@ -42,7 +43,9 @@ ExtrasMenuScene::ExtrasMenuScene(Engine& engine, int route)
     }
 }
 
-ExtrasMenuScene::~ExtrasMenuScene() { group_.Unbind(); }
+ExtrasMenuScene::~ExtrasMenuScene() {
+    group_.Unbind();
+}
 
 void ExtrasMenuScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
     if (interactive())
@@ -51,19 +54,29 @@ void ExtrasMenuScene::onMouse(int x, int y, ButtonState state, MouseMotion motio
 
 void ExtrasMenuScene::onButtonClicked(std::string_view name) {
     if (action_ != Action::None) return;
-    if (name == "CGViewer") action_ = Action::Gallery;
-    else if (name == "Event") action_ = Action::Events;
-    else if (name == "Exit") action_ = Action::Back;
+    if (name == "CGViewer")
+        action_ = Action::Gallery;
+    else if (name == "Event")
+        action_ = Action::Events;
+    else if (name == "Exit")
+        action_ = Action::Back;
 }
 
 void ExtrasMenuScene::step() {
     if (action_ == Action::None || nextPending()) return;
     std::unique_ptr<Scene> next;
     switch (action_) {
-    case Action::Gallery: next = std::make_unique<GalleryPageScene>(engine_, route_); break;
-    case Action::Events: next = std::make_unique<EventListScene>(engine_, route_); break;
-    case Action::Back: next = std::make_unique<ExtrasSelectScene>(engine_); break;
-    case Action::None: break;
+    case Action::Gallery:
+        next = std::make_unique<GalleryPageScene>(engine_, route_);
+        break;
+    case Action::Events:
+        next = std::make_unique<EventListScene>(engine_, route_);
+        break;
+    case Action::Back:
+        next = std::make_unique<ExtrasSelectScene>(engine_);
+        break;
+    case Action::None:
+        break;
     }
     if (!scheduleNext(std::move(next))) action_ = Action::None;
 }

@@ -4,6 +4,8 @@
 #include "menus/ExtrasMenuScene.h"
 #include "menus/MusicRoomScene.h"
 
+#include <algorithm>
+
 namespace quilla {
 
 namespace {
@@ -31,11 +33,13 @@ ExtrasSelectScene::~ExtrasSelectScene() = default;
 void ExtrasSelectScene::applyFade() {
     FadingMenuScene::applyFade();
     // The tiles show their own opacity under the scene's fade.
-    for (Tile& t : tiles_) setOpacity(t.layer, t.opacity * fade() / 255);
+    for (Tile& t : tiles_)
+        setOpacity(t.layer, t.opacity * fade() / 255);
 }
 
 void ExtrasSelectScene::step() {
-    const int amount = static_cast<int>(std::min<std::uint32_t>(ticksSinceLastStep(), 255)) * kFadeStep;
+    const int amount =
+        static_cast<int>(std::min<std::uint32_t>(ticksSinceLastStep(), 255)) * kFadeStep;
     for (Tile& t : tiles_) {
         const int next = stepTowards(t.opacity, t.target, amount);
         if (next == t.opacity) continue;

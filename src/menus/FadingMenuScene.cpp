@@ -84,7 +84,9 @@ std::uint32_t FadingMenuScene::ticksSinceLastStep() {
     return elapsed;
 }
 
-bool FadingMenuScene::nextPending() const { return !engine_.scenes || engine_.scenes->next(); }
+bool FadingMenuScene::nextPending() const {
+    return !engine_.scenes || engine_.scenes->next();
+}
 
 bool FadingMenuScene::scheduleNext(std::unique_ptr<Scene> next) {
     if (!next || nextPending()) return false;
@@ -92,7 +94,8 @@ bool FadingMenuScene::scheduleNext(std::unique_ptr<Scene> next) {
 }
 
 void FadingMenuScene::applyFade() {
-    for (Layer* layer : fadedLayers_) setOpacity(*layer, fade_);
+    for (Layer* layer : fadedLayers_)
+        setOpacity(*layer, fade_);
 }
 
 bool FadingMenuScene::enter() {

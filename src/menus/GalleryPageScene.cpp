@@ -33,7 +33,8 @@ GalleryPageScene::GalleryPageScene(Engine& engine, int route, std::optional<int>
     groups_ = galleryGroupLists(route_);
     pageCount_ = galleryPageCount(static_cast<int>(groups_.size()));
     page_ = clampGalleryPage(page.value_or(0), static_cast<int>(groups_.size()));
-    if (!loadSystemPicture(background_, kBackgrounds[std::size_t(route_)], AlphaMode::Strip)) return;
+    if (!loadSystemPicture(background_, kBackgrounds[std::size_t(route_)], AlphaMode::Strip))
+        return;
     if (!work_.Create(kScreenWidth, kScreenHeight, 32)) return;
     if (!cut(buttons_[2].picture, background_, kExitArea)) return;
     makeActive();
@@ -56,7 +57,9 @@ GalleryPageScene::GalleryPageScene(Engine& engine, int route, std::optional<int>
     showButton(buttons_[1], kNextArea, false);
 }
 
-GalleryPageScene::~GalleryPageScene() { group_.Unbind(); }
+GalleryPageScene::~GalleryPageScene() {
+    group_.Unbind();
+}
 
 void GalleryPageScene::applyCorrections() {
     // Two endings of Lirra's route show their picture under another name.
@@ -88,7 +91,9 @@ void GalleryPageScene::showButton(Button& button, const Rect& area, bool shown) 
     }
 }
 
-void GalleryPageScene::onFadedIn() { buildPage(); }
+void GalleryPageScene::onFadedIn() {
+    buildPage();
+}
 
 void GalleryPageScene::buildPage() {
     built_ = true;
@@ -129,7 +134,8 @@ Rect GalleryPageScene::thumbArea(const Thumb& t) const {
 
 void GalleryPageScene::applyFade() {
     FadingMenuScene::applyFade();
-    for (auto& t : thumbs_) setOpacity(t->layer, t->opacity * fade() / 255);
+    for (auto& t : thumbs_)
+        setOpacity(t->layer, t->opacity * fade() / 255);
 }
 
 void GalleryPageScene::step() {
@@ -164,7 +170,8 @@ void GalleryPageScene::step() {
         if (engine_.sound) engine_.sound->FadeOutAll();
         (void)scheduleNext(std::make_unique<ExtrasMenuScene>(engine_, route_));
         break;
-    case Action::None: break;
+    case Action::None:
+        break;
     }
 }
 
@@ -177,8 +184,8 @@ void GalleryPageScene::onMouse(int x, int y, ButtonState state, MouseMotion moti
     if (press && !nextPending()) {
         for (auto& t : thumbs_) {
             if (!t->seen || !thumbArea(*t).contains(x, y)) continue;
-            (void)scheduleNext(std::make_unique<GalleryViewScene>(
-                engine_, route_, page_, groups_[std::size_t(t->group)]));
+            (void)scheduleNext(std::make_unique<GalleryViewScene>(engine_, route_, page_,
+                                                                  groups_[std::size_t(t->group)]));
             return;
         }
     }
@@ -187,9 +194,12 @@ void GalleryPageScene::onMouse(int x, int y, ButtonState state, MouseMotion moti
 
 void GalleryPageScene::onButtonClicked(std::string_view name) {
     if (action_ != Action::None) return;
-    if (name == "Back") action_ = Action::Back;
-    else if (name == "Next") action_ = Action::Next;
-    else if (name == "Exit") action_ = Action::Exit;
+    if (name == "Back")
+        action_ = Action::Back;
+    else if (name == "Next")
+        action_ = Action::Next;
+    else if (name == "Exit")
+        action_ = Action::Exit;
 }
 
 std::vector<GalleryPageScene::ThumbInfo> GalleryPageScene::thumbs() const {
@@ -199,7 +209,11 @@ std::vector<GalleryPageScene::ThumbInfo> GalleryPageScene::thumbs() const {
     return info;
 }
 
-bool GalleryPageScene::backShown() const { return buttons_[0].widget.IsEnabled(); }
-bool GalleryPageScene::nextShown() const { return buttons_[1].widget.IsEnabled(); }
+bool GalleryPageScene::backShown() const {
+    return buttons_[0].widget.IsEnabled();
+}
+bool GalleryPageScene::nextShown() const {
+    return buttons_[1].widget.IsEnabled();
+}
 
 } // namespace quilla

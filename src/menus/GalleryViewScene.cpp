@@ -40,7 +40,9 @@ GalleryViewScene::GalleryViewScene(Engine& engine, int route, int page,
     }
 }
 
-GalleryViewScene::~GalleryViewScene() { runner_.finish(); }
+GalleryViewScene::~GalleryViewScene() {
+    runner_.finish();
+}
 
 bool GalleryViewScene::show(const std::string& name) {
     if (!engine_.archives) return false;
@@ -95,8 +97,8 @@ void GalleryViewScene::showNext() {
         (void)previous_.Copy(screen_, 0, 0);
         compose();
         fadeStart_ = engine_.clock ? engine_.clock->now() : 0;
-        if (!runner_.start(kFadeMethod, kFadeSpeed, &previous_, &composed_, &screen_,
-                           kDrawInterval, engine_.random))
+        if (!runner_.start(kFadeMethod, kFadeSpeed, &previous_, &composed_, &screen_, kDrawInterval,
+                           engine_.random))
             (void)screen_.Copy(composed_, 0, 0);
         present();
     }
@@ -166,13 +168,25 @@ void GalleryViewScene::onWheel(int x, int y, int delta) {
 
 bool GalleryViewScene::onKeyDown(int key) {
     switch (key) {
-    case kEnter: press(); break;
-    case kLeft: scrollBy(-kKeyScroll, 0); break;
-    case kRight: scrollBy(kKeyScroll, 0); break;
-    case kUp: scrollBy(0, -kKeyScroll); break;
-    case kDown: scrollBy(0, kKeyScroll); break;
-    case kEscape: break; // swallowed: the view leaves only through its pictures
-    default: break;
+    case kEnter:
+        press();
+        break;
+    case kLeft:
+        scrollBy(-kKeyScroll, 0);
+        break;
+    case kRight:
+        scrollBy(kKeyScroll, 0);
+        break;
+    case kUp:
+        scrollBy(0, -kKeyScroll);
+        break;
+    case kDown:
+        scrollBy(0, kKeyScroll);
+        break;
+    case kEscape:
+        break; // swallowed: the view leaves only through its pictures
+    default:
+        break;
     }
     return true;
 }

@@ -74,10 +74,10 @@ class GalleryViewScene final : public Scene {
     int pointerY_ = 0;
     std::uint32_t fadeStart_ = 0;
 
-    Surface picture_;    // the picture shown, whole
-    Surface previous_;   // the screen before the cross-fade
-    Surface composed_;   // the picture at its scroll offset
-    Surface screen_;     // what the layer shows
+    Surface picture_;  // the picture shown, whole
+    Surface previous_; // the screen before the cross-fade
+    Surface composed_; // the picture at its scroll offset
+    Surface screen_;   // what the layer shows
     Layer layer_;
     TransitionRunner runner_;
 };

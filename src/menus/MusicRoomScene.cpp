@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <mutex>
-#include <vector>
 
 namespace quilla {
 
@@ -42,7 +41,9 @@ constexpr int kLargeAdvance = kLargeWidth / 2 + 6;
 constexpr int kBarWidth = 6;
 constexpr int kBarPitch = 8;
 
-int wrap(int track) { return ((track % MusicRoomScene::kTracks) + MusicRoomScene::kTracks) % MusicRoomScene::kTracks; }
+int wrap(int track) {
+    return ((track % MusicRoomScene::kTracks) + MusicRoomScene::kTracks) % MusicRoomScene::kTracks;
+}
 } // namespace
 
 std::string MusicRoomScene::trackFile(int track) {
@@ -61,7 +62,8 @@ MusicRoomScene::MusicRoomScene(Engine& engine)
     if (!cut(mark_, parts_, kMarkPiece) || !cut(panel_, parts_, kPanelArea)) return;
     for (std::size_t d = 0; d < 10; ++d) {
         if (!cut(smallDigits_[d], parts_,
-                 {kSmallLeft[d], kSmallTop, kSmallLeft[d] + kSmallWidth, kSmallTop + kSmallHeight}) ||
+                 {kSmallLeft[d], kSmallTop, kSmallLeft[d] + kSmallWidth,
+                  kSmallTop + kSmallHeight}) ||
             !cut(largeDigits_[d], parts_,
                  {kLargeLeft[d], kLargeTop, kLargeLeft[d] + kLargeWidth, kLargeTop + kLargeHeight}))
             return;
@@ -214,7 +216,9 @@ void MusicRoomScene::drawDisplay(int seconds) {
     displayDirty_ = false;
 }
 
-void MusicRoomScene::onFadedIn() { lastTick_ = menuTicks(); }
+void MusicRoomScene::onFadedIn() {
+    lastTick_ = menuTicks();
+}
 
 void MusicRoomScene::step() {
     drawMark();
@@ -250,7 +254,7 @@ void MusicRoomScene::step() {
     }
     if (playing_) {
         std::uint64_t written = 0;
-        std::vector<std::int16_t> samples(SpectrumMeter::kSamples);
+        std::array<std::int16_t, SpectrumMeter::kSamples>& samples = samples_;
         if (engine_.sound) {
             // The samples are copied out under the lock the decoding thread
             // writes under, so the transform never reads a half-written ring.
@@ -275,7 +279,8 @@ void MusicRoomScene::drawBars() {
         const SpectrumMeter::Band& band = bands[std::size_t(b)];
         const int left = kMeterArea.left + kBarPitch * b;
         const int bar = std::clamp(band.bar, 0, SpectrumMeter::kMaxHeight);
-        for (int y = std::max(kMeterArea.top, kMeterArea.bottom - bar); y < kMeterArea.bottom; ++y) {
+        for (int y = std::max(kMeterArea.top, kMeterArea.bottom - bar); y < kMeterArea.bottom;
+             ++y) {
             // The colour of a bar's row comes from the same row of the meter
             // picture, so a bar shows the top of the scale only when it is tall.
             const int row = 75 - bar + (y - (kMeterArea.bottom - bar));
@@ -335,10 +340,17 @@ void MusicRoomScene::onButtonClicked(std::string_view name) {
 bool MusicRoomScene::onKeyDown(int key) {
     if (!interactive()) return true;
     switch (key) {
-    case kEnter: play(selected_); break;
-    case kUp: select(wrap(selected_ - 1)); break;
-    case kDown: select(wrap(selected_ + 1)); break;
-    default: break;
+    case kEnter:
+        play(selected_);
+        break;
+    case kUp:
+        select(wrap(selected_ - 1));
+        break;
+    case kDown:
+        select(wrap(selected_ + 1));
+        break;
+    default:
+        break;
     }
     return true;
 }

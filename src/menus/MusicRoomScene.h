@@ -106,6 +106,8 @@ class MusicRoomScene final : public FadingMenuScene, private WidgetListener {
     std::uint32_t lastTick_ = 0;
     LevelMeter meter_;
     SpectrumMeter spectrum_;
+    // The ring's samples as the meter reads them, copied out each tick.
+    std::array<std::int16_t, SpectrumMeter::kSamples> samples_{};
 };
 
 } // namespace quilla

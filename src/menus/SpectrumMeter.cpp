@@ -36,8 +36,10 @@ int SpectrumMeter::targetHeight(double m) {
 }
 
 SpectrumMeter::SpectrumMeter() {
-    for (int i = 0; i < kSamples / 2; ++i) window_[std::size_t(i)] = window(i);
-    for (int b = 0; b < kBands; ++b) bandLimits(b, bands_[std::size_t(b)].lo, bands_[std::size_t(b)].hi);
+    for (int i = 0; i < kSamples / 2; ++i)
+        window_[std::size_t(i)] = window(i);
+    for (int b = 0; b < kBands; ++b)
+        bandLimits(b, bands_[std::size_t(b)].lo, bands_[std::size_t(b)].hi);
     in_ = fftw_alloc_real(kSamples);
     out_ = fftw_alloc_complex(kSamples / 2 + 1);
     packed_ = fftw_alloc_real(kSamples);
@@ -81,7 +83,8 @@ bool SpectrumMeter::Update(std::span<const std::int16_t> samples, std::uint32_t 
     const int e = static_cast<int>(std::min<std::uint32_t>(elapsedTicks, 1u << 20));
     for (Band& band : bands_) {
         double m = 0.0;
-        for (int i = band.lo; i < band.hi && i < kSamples; ++i) m = std::max(m, std::fabs(packed_[i]));
+        for (int i = band.lo; i < band.hi && i < kSamples; ++i)
+            m = std::max(m, std::fabs(packed_[i]));
         const int t = targetHeight(m);
         band.bar -= e;
         band.hold -= e;

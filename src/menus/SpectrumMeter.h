@@ -52,8 +52,8 @@ class SpectrumMeter {
     static int targetHeight(double m);
 
   private:
-    double* in_ = nullptr;  // kSamples real values
-    void* out_ = nullptr;   // kSamples / 2 + 1 complex values
+    double* in_ = nullptr; // kSamples real values
+    void* out_ = nullptr;  // kSamples / 2 + 1 complex values
     void* plan_ = nullptr;
     double* packed_ = nullptr;
     std::array<double, kSamples / 2> window_{};

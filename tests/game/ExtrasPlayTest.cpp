@@ -44,7 +44,8 @@ Surface sheet(int w, int h, std::initializer_list<std::pair<Rect, std::uint32_t>
     Surface s = test::solid(w, h, 0);
     for (const auto& [r, argb] : areas)
         for (int y = r.top; y < r.bottom && y < h; ++y)
-            for (int x = r.left; x < r.right && x < w; ++x) s.row32(y)[x] = argb;
+            for (int x = r.left; x < r.right && x < w; ++x)
+                s.row32(y)[x] = argb;
     return s;
 }
 
@@ -53,7 +54,8 @@ Surface widePicture() {
     Surface s;
     EXPECT_TRUE(s.Create(1600, 600, 32));
     for (int y = 0; y < 600; ++y)
-        for (int x = 0; x < 1600; ++x) s.row32(y)[x] = kOpaque | std::uint32_t(x);
+        for (int x = 0; x < 1600; ++x)
+            s.row32(y)[x] = kOpaque | std::uint32_t(x);
     return s;
 }
 
@@ -71,7 +73,9 @@ GameFiles extrasGame(const std::string& extra = "") {
                                  extra + ".end\n");
     for (std::string e : {"evE_007", "evE_008", "evD_005", "evD_006", "evA_001", "evMov"})
         files.script(e + ".sc", ".set exitFromEvent = " +
-                                    std::string(e[2] == 'E' ? "3" : e[2] == 'D' ? "2" : "4") +
+                                    std::string(e[2] == 'E'   ? "3"
+                                                : e[2] == 'D' ? "2"
+                                                              : "4") +
                                     "\n.set replayed = " + e + "\n.wait " +
                                     (e == "evD_005" ? "3000" : "100") + "\n.end\n");
     files.picture("sys", "topmenu.png", test::solid(800, 600, kOpaque | kTitleColour));
@@ -84,19 +88,22 @@ GameFiles extrasGame(const std::string& extra = "") {
     for (std::size_t k = 0; k < 6; ++k) {
         const Rect r = ExtrasSelectScene::kTiles[k].area;
         for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) tiles.row32(y)[x] = kOpaque | kTileColours[k];
+            for (int x = r.left; x < r.right; ++x)
+                tiles.row32(y)[x] = kOpaque | kTileColours[k];
     }
     files.picture("sys", "memButtons.png", std::move(tiles));
     for (std::string_view name : ExtrasMenuScene::kBackgrounds)
         files.picture("sys", std::string(name), test::solid(800, 600, kOpaque | kMenuColour));
     files.picture("sys", "exmSelect.png",
-                  sheet(340, 228, {{ExtrasMenuScene::kGalleryArea, kOpaque | kSelectColour},
-                                   {ExtrasMenuScene::kEventArea, kOpaque | kSelectColour}}));
+                  sheet(340, 228,
+                        {{ExtrasMenuScene::kGalleryArea, kOpaque | kSelectColour},
+                         {ExtrasMenuScene::kEventArea, kOpaque | kSelectColour}}));
     for (std::string_view name : GalleryPageScene::kBackgrounds)
         files.picture("sys", std::string(name), test::solid(800, 600, kOpaque | kPageColour));
     files.picture("sys", "cgvButtons.png",
-                  sheet(800, 600, {{GalleryPageScene::kBackArea, kOpaque | 0xFFFFFF},
-                                   {GalleryPageScene::kNextArea, kOpaque | 0xFFFFFF}}));
+                  sheet(800, 600,
+                        {{GalleryPageScene::kBackArea, kOpaque | 0xFFFFFF},
+                         {GalleryPageScene::kNextArea, kOpaque | 0xFFFFFF}}));
     // The seen group ev_lirra005 has no thumbnail: it shows a red box.
     files.picture("sys", "th_ev_lirra001.png", test::solid(108, 81, kOpaque | kThumbColour));
     files.picture("bg", "ev_lirra001.png", widePicture());
@@ -133,7 +140,7 @@ bool sameColour(std::uint32_t a, std::uint32_t b) {
     }
     return true;
 }
-#define EXPECT_COLOUR(pixel, colour) \
+#define EXPECT_COLOUR(pixel, colour)                                                               \
     EXPECT_TRUE(sameColour((pixel), (colour))) << std::hex << (pixel) << " is not " << (colour)
 
 template <class S> S* current(GamePlay& play) {
@@ -143,7 +150,8 @@ template <class S> S* current(GamePlay& play) {
 // How many times a scene of type `type` has taken the screen.
 int sceneCount(const GamePlay& play, const std::string& type) {
     int n = 0;
-    for (const std::string& line : play.lines("\tscene\t")) n += line == "scene\t" + type;
+    for (const std::string& line : play.lines("\tscene\t"))
+        n += line == "scene\t" + type;
     return n;
 }
 
@@ -158,7 +166,8 @@ bool waitScene(GamePlay& play, const std::string& type, int count, std::uint32_t
 // How many trace lines read exactly `line` (without their tick).
 int tracedLines(const GamePlay& play, const std::string& line) {
     int n = 0;
-    for (const std::string& l : play.lines(line)) n += l == line;
+    for (const std::string& l : play.lines(line))
+        n += l == line;
     return n;
 }
 
@@ -191,14 +200,15 @@ TEST(ExtrasPlay, MemoriesOpensTheTilesWhichLightOnlyInsideTheirRectangles) {
     ASSERT_NE(extras, nullptr);
     // Every tile rises to its dim opacity once the scene is in.
     play.runUntil(play.now() + 30);
-    for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(extras->tileOpacity(k), 100) << k;
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_EQ(extras->tileOpacity(k), 100) << k;
 
     struct Case {
         int x, y;
         int lit; // the tile lit, -1 for none
     };
-    const Case cases[] = {{284, 28, 1},  {519, 262, 1}, {520, 150, -1}, {400, 263, -1},
-                          {260, 100, -1}, {25, 28, 0},  {776, 536, 5}, {777, 400, -1}};
+    const Case cases[] = {{284, 28, 1},   {519, 262, 1}, {520, 150, -1}, {400, 263, -1},
+                          {260, 100, -1}, {25, 28, 0},   {776, 536, 5},  {777, 400, -1}};
     for (const Case& c : cases) {
         play.act("move " + std::to_string(c.x) + " " + std::to_string(c.y));
         play.runUntil(play.now() + 1);
@@ -263,8 +273,8 @@ TEST(ExtrasPlay, TilesOpenTheRouteMenusAndTheMusicRoomAndTheirExitsComeBack) {
         int x, y;
         int route; // -1: the music room
     };
-    for (const Case c : {Case{600, 100, 3}, Case{100, 400, 4}, Case{400, 100, 0},
-                         Case{400, 400, 1}, Case{600, 400, 2}, Case{100, 100, -1}}) {
+    for (const Case c : {Case{600, 100, 3}, Case{100, 400, 4}, Case{400, 100, 0}, Case{400, 400, 1},
+                         Case{600, 400, 2}, Case{100, 100, -1}}) {
         if (c.route < 0) {
             clickTo(play, c.x, c.y, "musicRoom");
         } else {
@@ -390,7 +400,8 @@ TEST(ExtrasPlay, TheViewCrossFadesScrollsClampedAndReturnsToItsPage) {
     play.runUntil(play.now() + 3);
     EXPECT_EQ(view->scrollX(), 50);
     EXPECT_COLOUR(play.pixel(10, 10), 60u);
-    for (int i = 0; i < 20; ++i) play.act("wheel -120");
+    for (int i = 0; i < 20; ++i)
+        play.act("wheel -120");
     play.runUntil(play.now() + 3);
     EXPECT_EQ(view->scrollX(), 800);
     EXPECT_EQ(view->scrollY(), 0);
@@ -457,8 +468,9 @@ TEST(ExtrasPlay, EventListsShowUnlockedEntriesInTheirSlots) {
         ASSERT_NE(list, nullptr) << c.unlock;
         EXPECT_EQ(list->route(), c.route);
         EXPECT_EQ(list->shownEntries(), c.shown) << c.unlock;
-        if (c.route == 2)
+        if (c.route == 2) {
             EXPECT_EQ(play.program().engine().systemVariables->Get("D_005"), "1");
+        }
         if (c.route == 3 && !c.shown.empty()) {
             // The missing title picture is a red box that lights and plays.
             const int x = EventListScene::slotX(1) + 200, y = EventListScene::slotY(1) + 25;
@@ -473,9 +485,10 @@ TEST(ExtrasPlay, EventListsShowUnlockedEntriesInTheirSlots) {
             EXPECT_EQ(current<EventListScene>(play)->route(), 3);
         }
         // A gap where an entry is locked: the background shows through.
-        if (c.route == 3 && c.shown.empty())
+        if (c.route == 3 && c.shown.empty()) {
             EXPECT_COLOUR(play.pixel(EventListScene::slotX(0) + 10, EventListScene::slotY(0) + 10),
                           kPageColour);
+        }
     }
 }
 

@@ -10,8 +10,8 @@ namespace quilla {
 namespace {
 
 TEST(GalleryTable, GroupsCollectTheirVariants) {
-    const char* const table[] = {"stray.png", "*a.png", "*b1.png", "b2.png", "b3.png", "*c.png",
-                                 nullptr};
+    const char* const table[] = {"stray.png", "*a.png", "*b1.png", "b2.png",
+                                 "b3.png",    "*c.png", nullptr};
     const auto groups = galleryGroupLists(table);
     ASSERT_EQ(groups.size(), 3u);
     EXPECT_EQ(groups[0], (std::vector<std::string>{"a.png"}));
@@ -27,9 +27,11 @@ TEST(GalleryTable, GroupsCollectTheirVariants) {
 
 TEST(GalleryTable, ThirtyNineGroupsMakeFourPagesWithThreeOnTheLast) {
     std::vector<std::string> names;
-    for (int g = 0; g < 39; ++g) names.push_back("*p" + std::to_string(g) + ".png");
+    for (int g = 0; g < 39; ++g)
+        names.push_back("*p" + std::to_string(g) + ".png");
     std::vector<const char*> table;
-    for (const auto& n : names) table.push_back(n.c_str());
+    for (const auto& n : names)
+        table.push_back(n.c_str());
     table.push_back(nullptr);
     const int groups = static_cast<int>(galleryGroupLists(table.data()).size());
     ASSERT_EQ(groups, 39);

@@ -40,8 +40,10 @@ std::vector<double> directPacked(const std::vector<std::int16_t>& s) {
             re += x[j] * c[t];
             im -= x[j] * sn[t];
         }
-        if (k == 0) packed[0] = re;
-        else if (k == N / 2) packed[1] = re;
+        if (k == 0)
+            packed[0] = re;
+        else if (k == N / 2)
+            packed[1] = re;
         else {
             packed[2 * k] = re;
             packed[2 * k + 1] = im;
@@ -59,7 +61,8 @@ std::vector<int> expectedHeights(const std::vector<double>& packed) {
         int hi = std::min(4096, int(std::floor(std::pow(4096.0, 0.2 + 0.8 * (b + 1) / 21.0))));
         if (hi == lo) hi = lo + 1;
         double m = 0;
-        for (int i = lo; i < hi; ++i) m = std::max(m, std::fabs(packed[i]));
+        for (int i = lo; i < hi; ++i)
+            m = std::max(m, std::fabs(packed[i]));
         double level = m > 0 ? 10 * std::log10(m * m) : -50;
         level = std::clamp(level, -50.0, 0.0);
         heights.push_back(int(std::floor(74 + 74.0 / 50.0 * level)));
@@ -70,13 +73,15 @@ std::vector<int> expectedHeights(const std::vector<double>& packed) {
 std::vector<std::int16_t> tone(double cycles, double amplitude) {
     std::vector<std::int16_t> s(N);
     for (int j = 0; j < N; ++j)
-        s[j] = std::int16_t(std::lround(amplitude * std::sin(2 * std::numbers::pi * cycles * j / N)));
+        s[j] =
+            std::int16_t(std::lround(amplitude * std::sin(2 * std::numbers::pi * cycles * j / N)));
     return s;
 }
 
 std::vector<int> bars(const SpectrumMeter& meter) {
     std::vector<int> out;
-    for (const auto& b : meter.bands()) out.push_back(b.bar);
+    for (const auto& b : meter.bands())
+        out.push_back(b.bar);
     return out;
 }
 
@@ -87,7 +92,8 @@ TEST(SpectrumMeter, BarsMatchADirectFourierSum) {
     };
     std::vector<std::int16_t> mixture(N);
     const auto low = tone(37.3, 9000), high = tone(611.0, 300);
-    for (int j = 0; j < N; ++j) mixture[j] = std::int16_t(low[j] + high[j]);
+    for (int j = 0; j < N; ++j)
+        mixture[j] = std::int16_t(low[j] + high[j]);
     const Case cases[] = {
         {"silence", std::vector<std::int16_t>(N, 0)},
         {"a loud tone", tone(100.0, 32000)},
@@ -101,7 +107,8 @@ TEST(SpectrumMeter, BarsMatchADirectFourierSum) {
         const auto got = meter.transform();
         ASSERT_EQ(got.size(), std::size_t(N));
         double scale = 1e-9;
-        for (double v : packed) scale = std::max(scale, std::fabs(v));
+        for (double v : packed)
+            scale = std::max(scale, std::fabs(v));
         for (int i = 0; i < N; ++i)
             ASSERT_NEAR(got[i], packed[i], scale * 1e-9) << c.name << " at " << i;
         EXPECT_EQ(bars(meter), expectedHeights(packed)) << c.name;
@@ -159,7 +166,8 @@ TEST(SpectrumMeter, TooFewSamplesChangeNothing) {
     SpectrumMeter meter;
     const std::vector<std::int16_t> few(100, 1000);
     EXPECT_FALSE(meter.Update(few, 1));
-    for (const auto& b : meter.bands()) EXPECT_EQ(b.bar, 0);
+    for (const auto& b : meter.bands())
+        EXPECT_EQ(b.bar, 0);
 }
 
 } // namespace
