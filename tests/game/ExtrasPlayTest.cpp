@@ -581,6 +581,15 @@ TEST(ExtrasPlay, MusicRoomPlaysWrapsStopsAndFollowsAnEndedTrack) {
     play.runUntil(play.now() + 100);
     EXPECT_FALSE(room->playing());
     EXPECT_EQ(play.lines("\tmusicRoom\tplay\t").size(), 5u) << play.trace();
+    // A double click on a row plays it at once; Down from the last track
+    // wraps to the first.
+    play.act("dclick 200 535");
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(room->playingTrack(), 24);
+    play.act("key Down");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(room->selected(), 0);
+    EXPECT_EQ(room->playingTrack(), 24);
 
     clickTo(play, 760, 577, "extras");
 }
