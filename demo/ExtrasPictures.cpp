@@ -124,12 +124,13 @@ void exitButton(Surface& s, TextPainter& text) {
     text.centred(s, kExit, "EXIT", 14, rgb(255, 255, 255));
 }
 
-Surface menuBackground(TextPainter& text, std::uint32_t colour, const char* title) {
+Surface menuBackground(TextPainter& text, std::uint32_t colour, const char* title,
+                       int titleY = 10) {
     Surface s = blank(800, 600);
     verticalGradient(s, s.bounds(), mix(colour, rgb(0, 0, 0), 150), rgb(8, 8, 20));
     Random random(5);
     specks(s, s.bounds(), 300, rgb(255, 255, 255), random);
-    text.draw(s, 20, 10, title, 22, rgb(255, 240, 210), Shadow::On);
+    text.draw(s, 20, titleY, title, 22, rgb(255, 240, 210), Shadow::On);
     exitButton(s, text);
     return s;
 }
@@ -166,16 +167,12 @@ Surface menuSelect(TextPainter& text) {
     return s;
 }
 
+// The page background serves the gallery and the event replay alike, so it
+// has no thumbnail frames (the event titles run diagonally across the same
+// area) and its caption sits at the bottom, clear of both.
 Surface galleryPage(TextPainter& text, const Route& route) {
-    Surface s =
-        menuBackground(text, route.colour, (std::string(route.title) + "　CGギャラリー").c_str());
-    // Frames around the twelve 108 x 81 thumbnail slots.
-    for (int row = 0; row < 4; ++row)
-        for (int col = 0; col < 3; ++col) {
-            const int x = 40 + col * 146, y = 68 + row * 115;
-            roundedPanel(s, {x - 6, y - 6, x + 114, y + 87}, 6, rgb(255, 255, 255), 30,
-                         rgb(220, 220, 255), 200);
-        }
+    Surface s = menuBackground(text, route.colour,
+                               (std::string(route.title) + "　おもいで").c_str(), 556);
     silhouette(s, 640, 520, 360, route.colour, mix(route.colour, rgb(255, 255, 255), 100));
     return s;
 }

@@ -7,6 +7,8 @@
 
 #include "app/TitleMenuScene.h"
 #include "menus/ConfigScreen.h"
+#include "menus/EventListScene.h"
+#include "menus/ExtrasSelectScene.h"
 #include "menus/SaveLoadScreen.h"
 #include "save/SaveFile.h"
 #include "media/archive/ArchiveSlots.h"
@@ -63,7 +65,12 @@ public:
     std::unique_ptr<Scene> makeGame() override {
         return std::make_unique<GameScene>(program_.engine_, GameWorld::setup(program_.engine_));
     }
-    std::unique_ptr<Scene> makeEventList() override { return nullptr; }
+    std::unique_ptr<Scene> makeEventList(int route) override {
+        return std::make_unique<EventListScene>(program_.engine_, route);
+    }
+    std::unique_ptr<Scene> makeExtras() override {
+        return std::make_unique<ExtrasSelectScene>(program_.engine_);
+    }
     std::unique_ptr<Overlay> makeTitleLoadOverlay() override {
         return std::make_unique<SaveLoadScreen>(program_.engine_, SaveLoadMode::Load);
     }

@@ -43,10 +43,11 @@ public:
     virtual ~SceneFactory() = default;
     virtual std::unique_ptr<Scene> makeTitleMenu() = 0;
     virtual std::unique_ptr<Scene> makeGame() = 0;
-    // The event list of the extras (where a replayed event returns to).
-    virtual std::unique_ptr<Scene> makeEventList() = 0;
-    // The extras selection the title's "Memories" opens; none until the
-    // extras exist (the title then stays).
+    // The event list of route 0 to 4 of the extras (where a replayed event
+    // returns to).
+    virtual std::unique_ptr<Scene> makeEventList(int route) = 0;
+    // The extras selection the title's "Memories" opens; none when the
+    // program has no extras (the title then stays).
     virtual std::unique_ptr<Scene> makeExtras() { return nullptr; }
     // The overlays the title's launchers open: the load screen in its
     // title-menu form and the configuration screen. None until they exist

@@ -44,4 +44,21 @@ std::vector<std::string> galleryGroups(int route) {
     return names;
 }
 
+std::vector<std::vector<std::string>> galleryGroupLists(const char* const* table) {
+    std::vector<std::vector<std::string>> groups;
+    if (!table) return groups;
+    for (const char* const* entry = table; *entry; ++entry) {
+        if (**entry == '*')
+            groups.push_back({std::string(*entry + 1)});
+        else if (!groups.empty())
+            groups.back().emplace_back(*entry);
+    }
+    return groups;
+}
+
+std::vector<std::vector<std::string>> galleryGroupLists(int route) {
+    if (route < 0 || route >= kGalleryRoutes) return {};
+    return galleryGroupLists(kGalleryTables[route]);
+}
+
 } // namespace quilla

@@ -17,4 +17,23 @@ std::vector<std::string> galleryPictures(int route);
 // The first picture of each group of a route.
 std::vector<std::string> galleryGroups(int route);
 
+// The groups of a table ended by a null entry, each with its names in table
+// order (the first without its "*"). Names before the first "*" belong to no
+// group and are left out.
+std::vector<std::vector<std::string>> galleryGroupLists(const char* const* table);
+// The same for a route's table; empty for an unknown route.
+std::vector<std::vector<std::string>> galleryGroupLists(int route);
+
+// Pages of twelve groups: how many a gallery of `groups` groups has (at
+// least one, so that an empty gallery still shows its page), and `page`
+// clamped to them.
+constexpr int kGalleryPageSize = 12;
+constexpr int galleryPageCount(int groups) {
+    return groups <= 0 ? 1 : (groups + kGalleryPageSize - 1) / kGalleryPageSize;
+}
+constexpr int clampGalleryPage(int page, int groups) {
+    const int last = galleryPageCount(groups) - 1;
+    return page < 0 ? 0 : page > last ? last : page;
+}
+
 } // namespace quilla

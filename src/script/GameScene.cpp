@@ -94,11 +94,13 @@ void GameScene::leaveGame() {
     VariableStore& game = *engine_.gameVariables;
     const auto exit = game.Get("exitFromEvent");
     game.Erase("exitFromEvent", Notify::Yes);
-    const bool toEvents =
-        exit && args::isNumber(*exit) && args::toInt(*exit, -1) >= 0 && args::toInt(*exit, -1) <= 4;
+    const int route = exit && args::isNumber(*exit) ? args::toInt(*exit, -1) : -1;
+    const bool toEvents = route >= 0 && route <= 4;
     if (!scenes || !engine_.scenesFactory) return;
-    auto next =
-        toEvents ? engine_.scenesFactory->makeEventList() : engine_.scenesFactory->makeTitleMenu();
+    std::unique_ptr<Scene> next;
+    if (toEvents) next = engine_.scenesFactory->makeEventList(route);
+    // Without an event list to go back to, the title takes the player in.
+    if (!next) next = engine_.scenesFactory->makeTitleMenu();
     (void)scenes->schedule(std::move(next));
 }
 

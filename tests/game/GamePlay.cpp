@@ -73,6 +73,17 @@ GamePlay::~GamePlay() {
     program_->shutdown();
 }
 
+void GamePlay::act(const std::string& lines) {
+    std::istringstream in(lines);
+    std::string script, line;
+    while (std::getline(in, line))
+        if (!line.empty()) script += "0 " + line + "\n";
+    std::vector<std::string> errors;
+    auto actions = platform::parseInputScript(script, errors);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    for (const auto& action : actions) runner_->perform(action, *program_);
+}
+
 std::uint32_t GamePlay::now() {
     return program_->clock().now();
 }

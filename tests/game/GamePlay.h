@@ -49,6 +49,10 @@ class GamePlay {
              const std::string& input = "", const std::filesystem::path& loose = {});
     ~GamePlay();
 
+    // Hands input now, as a player does who watches the screen: runner-script
+    // lines without their tick ("click 400 300", "key Enter").
+    void act(const std::string& lines);
+
     // Runs passes until the clock reaches `tick` or the program ends.
     void runUntil(std::uint32_t tick);
     // Runs until `what` appears in the trace `count` times (at most `limit`

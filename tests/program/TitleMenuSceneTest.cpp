@@ -127,7 +127,7 @@ class FakeFactory : public SceneFactory {
         if (!gameAvailable) return nullptr;
         return std::make_unique<FakeGame>(gameEnters, gameLoads, log);
     }
-    std::unique_ptr<Scene> makeEventList() override { return nullptr; }
+    std::unique_ptr<Scene> makeEventList(int) override { return nullptr; }
     std::unique_ptr<Overlay> makeTitleLoadOverlay() override;
     std::unique_ptr<Overlay> makeConfigOverlay() override;
 

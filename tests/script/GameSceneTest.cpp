@@ -19,7 +19,7 @@ class NamedScene : public Scene {
     std::string_view typeName() const override { return name_; }
 
   private:
-    std::string_view name_;
+    std::string name_;
 };
 
 class TestFactory : public SceneFactory {
@@ -28,8 +28,8 @@ class TestFactory : public SceneFactory {
         return std::make_unique<NamedScene>("title");
     }
     std::unique_ptr<Scene> makeGame() override { return nullptr; }
-    std::unique_ptr<Scene> makeEventList() override {
-        return std::make_unique<NamedScene>("events");
+    std::unique_ptr<Scene> makeEventList(int route) override {
+        return std::make_unique<NamedScene>("events" + std::to_string(route));
     }
 };
 
@@ -167,7 +167,7 @@ TEST_F(GameSceneTest, AReplayedEventReturnsToTheEventList) {
         const char* exit;
         const char* next;
     };
-    for (const Case c : {Case{"2", "events"}, Case{"0", "events"}, Case{"4", "events"},
+    for (const Case c : {Case{"2", "events2"}, Case{"0", "events0"}, Case{"4", "events4"},
                          Case{"5", "title"}, Case{"-1", "title"}, Case{"x", "title"}}) {
         h.gameVariables.Clear();
         scenes.shutdown();

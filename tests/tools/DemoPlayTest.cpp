@@ -3,6 +3,7 @@
 #include "app/TitleMenuScene.h"
 #include "media/picture/PngCodec.h"
 #include "media/surface/Surface.h"
+#include "script/SeenPictureRegistry.h"
 #include "script/VariableStore.h"
 #include "support/TestPaths.h"
 #include "util/ShiftJis.h"
@@ -216,6 +217,64 @@ TEST(DemoPlay, TheMovieReplayShowsTheReelsColourBarsAndPlaysItsTone) {
         sum += double(v) * v;
     }
     EXPECT_NEAR(std::sqrt(sum / double(n)), 0.25 * 32767 / std::sqrt(2.0), 400);
+// A player who has finished Oru's route opens "Memories": the route's event
+// list, a replay left through the window's return to the title (back to the
+// list), and the music room playing two tracks and stopping, as quilla-run
+// traces them.
+TEST(DemoPlay, MemoriesReplayAnEventAndPlayTheMusicRoom) {
+    test::TempDir dir;
+    const fs::path game = buildDemo(dir);
+    fs::create_directories(game / "save");
+    VariableStore system(VariableScope::System);
+    system.SetPath(game / "save", "system.dat");
+    system.Set("clearOru", "1");
+    system.Set("B_004", "1");
+    ASSERT_TRUE(system.Save());
+
+    const Rect memories = TitleMenuScene::kButtons[3].hitArea;
+    const std::string input =
+        "100 click " + std::to_string((memories.left + memories.right) / 2) + " " +
+        std::to_string((memories.top + memories.bottom) / 2) + "\n" +
+        "700 click 400 100\n"   // Oru's tile
+        "1000 click 170 190\n"  // Event
+        "1300 click 210 45\n"   // the first event
+        "1600 answer yes\n1600 key Ctrl+Shift+Alt+M\n"
+        "2000 click 760 577\n"  // Exit to the route's menu
+        "2300 click 760 577\n"  // and to the selection
+        "2600 click 100 100\n"  // the music room
+        "2900 click 200 75\n2910 click 634 200\n" // row 2, Play
+        "3200 click 704 205\n"  // Next
+        "3400 click 760 184\n"  // Stop
+        "3600 click 760 577\n"; // Exit
+    const auto events = play(dir, game, input, 3900);
+    const std::string trace = test::readFile(dir / "trace.txt");
+    std::vector<std::string> scenes;
+    for (const auto& e : events)
+        if (e.rfind("scene\t", 0) == 0) scenes.push_back(e.substr(6));
+    EXPECT_EQ(scenes, (std::vector<std::string>{"title", "extras", "extrasMenu", "eventList",
+                                                "game", "eventList", "extrasMenu", "extras",
+                                                "musicRoom", "extras"}))
+        << trace;
+    EXPECT_TRUE(has(events, "var\tgame\texitFromEvent\t0")) << trace;
+    EXPECT_TRUE(has(events, "box\t117\tyes")) << trace;
+    const auto room = std::find(events.begin(), events.end(), "scene\tmusicRoom");
+    std::vector<std::string> music;
+    for (auto e = room; e != events.end(); ++e)
+        if (e->rfind("musicRoom\t", 0) == 0) music.push_back(e->substr(10));
+    EXPECT_EQ(music, (std::vector<std::string>{"select\t2", "play\t2", "play\t3", "select\t3",
+                                               "stop"}))
+        << trace;
+    // The tracks really started on the sound channels.
+    for (const std::string track : {"BGM_02.ogg", "BGM_03.ogg"})
+        EXPECT_NE(std::find_if(room, events.end(),
+                               [&](const std::string& e) {
+                                   return e.rfind("sound\tstart\t", 0) == 0 &&
+                                          e.size() > track.size() &&
+                                          e.compare(e.size() - track.size(), track.size(),
+                                                    track) == 0;
+                               }),
+                  events.end())
+            << track << "\n" << trace;
 }
 
 } // namespace

@@ -33,4 +33,16 @@ void LevelMeter::CopySamples(const std::uint8_t* data, std::size_t bytes) {
     totalWritten_ += bytes;
 }
 
+void LevelMeter::ClearRing() {
+    std::fill(ring_.begin(), ring_.end(), std::uint8_t{0});
+    writePosition_ = 0;
+    totalWritten_ = 0;
+}
+
+void LevelMeter::FreeRing() {
+    std::vector<std::uint8_t>().swap(ring_);
+    writePosition_ = 0;
+    totalWritten_ = 0;
+}
+
 } // namespace quilla

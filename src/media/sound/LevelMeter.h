@@ -37,6 +37,12 @@ class LevelMeter {
     std::size_t WritePosition() const { return writePosition_; }
     std::uint64_t TotalWritten() const { return totalWritten_; }
     const std::vector<std::uint8_t>& Ring() const { return ring_; }
+    // Zeroes the ring, its write position and its written count (under the
+    // meter lock, so that a new sound starts from silence).
+    void ClearRing();
+    // Gives the ring's memory back; no more samples are kept (under the
+    // meter lock).
+    void FreeRing();
 
     // Writer side, called by a channel's buffer.
     void DeliverLevel(int level); // any lock: the fields are atomics

@@ -1,0 +1,597 @@
+// The extras played as a player reaches them: the title's "Memories", the
+// selection tiles, a route's menu, the gallery and its full-screen view, the
+// event replay and its way back, and the music room.
+#include "game/GamePlay.h"
+
+#include "app/TitleMenuScene.h"
+#include "core/Engine.h"
+#include "core/SceneManager.h"
+#include "media/sound/SoundFixtures.h"
+#include "menus/EventListScene.h"
+#include "menus/ExtrasMenuScene.h"
+#include "menus/ExtrasSelectScene.h"
+#include "menus/GalleryPageScene.h"
+#include "menus/GalleryViewScene.h"
+#include "menus/MusicRoomScene.h"
+#include "script/GameScene.h"
+#include "script/VariableStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+using namespace quilla;
+using test::GameFiles;
+using test::GamePlay;
+
+namespace {
+
+constexpr std::uint32_t kOpaque = 0xFF000000u;
+constexpr std::uint32_t kTitleColour = 0x101010;
+constexpr std::uint32_t kMemBackground = 0x202020;
+constexpr std::uint32_t kTileColours[6] = {0xC00000, 0x00C000, 0x0000C0,
+                                           0xC0C000, 0x00C0C0, 0xC000C0};
+constexpr std::uint32_t kMenuColour = 0x303040;
+constexpr std::uint32_t kSelectColour = 0x4080C0;
+constexpr std::uint32_t kPageColour = 0x405030;
+constexpr std::uint32_t kThumbColour = 0x20E020;
+constexpr std::uint32_t kMusicBackground = 0x182838;
+constexpr std::uint32_t kPanelColour = 0x102030;
+
+// A picture of `w` x `h`, transparent but for `areas` filled with `argb`.
+Surface sheet(int w, int h, std::initializer_list<std::pair<Rect, std::uint32_t>> areas) {
+    Surface s = test::solid(w, h, 0);
+    for (const auto& [r, argb] : areas)
+        for (int y = r.top; y < r.bottom && y < h; ++y)
+            for (int x = r.left; x < r.right && x < w; ++x)
+                s.row32(y)[x] = argb;
+    return s;
+}
+
+// Every pixel of the wide picture names its column.
+Surface widePicture() {
+    Surface s;
+    EXPECT_TRUE(s.Create(1600, 600, 32));
+    for (int y = 0; y < 600; ++y)
+        for (int x = 0; x < 1600; ++x)
+            s.row32(y)[x] = kOpaque | std::uint32_t(x);
+    return s;
+}
+
+std::string tone(int frames) {
+    return test::encodeOgg(test::makeTone(frames, 2, 44100), 2, 44100);
+}
+
+// A game whose start script unlocks the extras (and shows two pictures of
+// Lirra's gallery) and ends, so the title menu comes up with "Memories"
+// enabled. `extra` goes into the start script before the end.
+GameFiles extrasGame(const std::string& extra = "") {
+    GameFiles files;
+    files.script("start.sc", ".setGlobal clearLirra = 1\n.stage * ev_lirra001.png 0 0\n"
+                             ".stage * ev_lirra005a.png 0 0\n" +
+                                 extra + ".end\n");
+    for (std::string e : {"evE_007", "evE_008", "evD_005", "evD_006", "evA_001", "evMov"})
+        files.script(e + ".sc", ".set exitFromEvent = " +
+                                    std::string(e[2] == 'E'   ? "3"
+                                                : e[2] == 'D' ? "2"
+                                                              : "4") +
+                                    "\n.set replayed = " + e + "\n.wait " +
+                                    (e == "evD_005" ? "3000" : "100") + "\n.end\n");
+    files.picture("sys", "topmenu.png", test::solid(800, 600, kOpaque | kTitleColour));
+    for (const auto& b : TitleMenuScene::kButtons)
+        files.picture("sys", std::string(b.picture),
+                      test::solid(b.hitArea.width(), b.hitArea.height(), kOpaque | 0x808080));
+
+    files.picture("sys", "memBackground.png", test::solid(800, 600, kOpaque | kMemBackground));
+    Surface tiles = test::solid(800, 600, 0);
+    for (std::size_t k = 0; k < 6; ++k) {
+        const Rect r = ExtrasSelectScene::kTiles[k].area;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                tiles.row32(y)[x] = kOpaque | kTileColours[k];
+    }
+    files.picture("sys", "memButtons.png", std::move(tiles));
+    for (std::string_view name : ExtrasMenuScene::kBackgrounds)
+        files.picture("sys", std::string(name), test::solid(800, 600, kOpaque | kMenuColour));
+    files.picture("sys", "exmSelect.png",
+                  sheet(340, 228,
+                        {{ExtrasMenuScene::kGalleryArea, kOpaque | kSelectColour},
+                         {ExtrasMenuScene::kEventArea, kOpaque | kSelectColour}}));
+    for (std::string_view name : GalleryPageScene::kBackgrounds)
+        files.picture("sys", std::string(name), test::solid(800, 600, kOpaque | kPageColour));
+    files.picture("sys", "cgvButtons.png",
+                  sheet(800, 600,
+                        {{GalleryPageScene::kBackArea, kOpaque | 0xFFFFFF},
+                         {GalleryPageScene::kNextArea, kOpaque | 0xFFFFFF}}));
+    // The seen group ev_lirra005 has no thumbnail: it shows a red box.
+    files.picture("sys", "th_ev_lirra001.png", test::solid(108, 81, kOpaque | kThumbColour));
+    files.picture("bg", "ev_lirra001.png", widePicture());
+    files.picture("bg", "ev_lirra005a.png", test::solid(800, 600, kOpaque | 0x505050));
+    // ev_lirra005b.png is missing: the view skips it.
+    files.picture("bg", "BLACK.png", test::solid(800, 600, kOpaque));
+    // evE_008.png is missing: a red box.
+    for (std::string e : {"evE_007", "evD_005", "evD_006", "evA_001", "evMov"})
+        files.picture("sys", e + ".png", test::solid(400, 50, kOpaque | 0x6060A0));
+
+    files.picture("sys", "musicMode.png", test::solid(800, 600, kOpaque | kMusicBackground));
+    files.picture("sys", "musicLevelMeter.png", test::solid(6, 75, kOpaque | 0x00FF00));
+    files.picture("sys", "musicParts.png",
+                  sheet(800, 240,
+                        {{MusicRoomScene::kPanelArea, kOpaque | kPanelColour},
+                         {MusicRoomScene::kMarkPiece, kOpaque | 0xFFFF00},
+                         {{128, 88, 582, 128}, kOpaque | 0xE0E0E0},
+                         {{369, 61, 576, 81}, kOpaque | 0xD0D0D0},
+                         {{551, 142, 786, 232}, kOpaque | 0x3050A0}}));
+    // Track 1 is short (it ends while the room is open); 2 and 25 are long.
+    files.file("bgm", "BGM_01.ogg", tone(44100 / 2));
+    files.file("bgm", "BGM_02.ogg", tone(44100 * 4));
+    files.file("bgm", "BGM_25.ogg", tone(44100 * 4));
+    files.file("bgm", "BGM_04.ogg", tone(44100 * 4)); // Lirra's gallery theme
+    return files;
+}
+
+// Whether two screen colours agree within the rounding of a layer drawn at
+// full opacity (each channel within 2).
+bool sameColour(std::uint32_t a, std::uint32_t b) {
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int ca = int((a >> shift) & 0xFF), cb = int((b >> shift) & 0xFF);
+        if (std::abs(ca - cb) > 2) return false;
+    }
+    return true;
+}
+#define EXPECT_COLOUR(pixel, colour)                                                               \
+    EXPECT_TRUE(sameColour((pixel), (colour))) << std::hex << (pixel) << " is not " << (colour)
+
+template <class S> S* current(GamePlay& play) {
+    return dynamic_cast<S*>(play.program().scenes().current());
+}
+
+// How many times a scene of type `type` has taken the screen.
+int sceneCount(const GamePlay& play, const std::string& type) {
+    int n = 0;
+    for (const std::string& line : play.lines("\tscene\t"))
+        n += line == "scene\t" + type;
+    return n;
+}
+
+// Runs until a scene of type `type` has taken the screen `count` times.
+bool waitScene(GamePlay& play, const std::string& type, int count, std::uint32_t limit = 1500) {
+    const std::uint32_t end = play.now() + limit;
+    while (!play.ended() && play.now() < end && sceneCount(play, type) < count)
+        play.runUntil(play.now() + 1);
+    return sceneCount(play, type) >= count;
+}
+
+// How many trace lines read exactly `line` (without their tick).
+int tracedLines(const GamePlay& play, const std::string& line) {
+    int n = 0;
+    for (const std::string& l : play.lines(line))
+        n += l == line;
+    return n;
+}
+
+// Plays from the start script to the extras' selection screen.
+void reachExtras(GamePlay& play) {
+    const int titles = sceneCount(play, "title"), extras = sceneCount(play, "extras");
+    ASSERT_TRUE(waitScene(play, "title", std::max(titles, 1))) << play.trace();
+    play.runUntil(play.now() + 80); // the title's fade-in
+    play.act("click 600 200");      // "Memories"
+    ASSERT_TRUE(waitScene(play, "extras", extras + 1)) << play.trace();
+    play.runUntil(play.now() + 2);
+}
+
+// Clicks and waits for a new scene of type `type` to take the screen.
+void clickTo(GamePlay& play, int x, int y, const std::string& type) {
+    const int before = sceneCount(play, type);
+    play.act("click " + std::to_string(x) + " " + std::to_string(y));
+    ASSERT_TRUE(waitScene(play, type, before + 1))
+        << "no " << type << " after the click at " << x << "," << y << "\n"
+        << play.trace();
+    play.runUntil(play.now() + 2);
+}
+
+// --- selection and route menus ---------------------------------------------------------
+
+TEST(ExtrasPlay, MemoriesOpensTheTilesWhichLightOnlyInsideTheirRectangles) {
+    GamePlay play(extrasGame());
+    reachExtras(play);
+    auto* extras = current<ExtrasSelectScene>(play);
+    ASSERT_NE(extras, nullptr);
+    // Every tile rises to its dim opacity once the scene is in.
+    play.runUntil(play.now() + 30);
+    for (std::size_t k = 0; k < 6; ++k)
+        EXPECT_EQ(extras->tileOpacity(k), 100) << k;
+
+    struct Case {
+        int x, y;
+        int lit; // the tile lit, -1 for none
+    };
+    const Case cases[] = {{284, 28, 1},   {519, 262, 1}, {520, 150, -1}, {400, 263, -1},
+                          {260, 100, -1}, {25, 28, 0},   {776, 536, 5},  {777, 400, -1}};
+    for (const Case& c : cases) {
+        play.act("move " + std::to_string(c.x) + " " + std::to_string(c.y));
+        play.runUntil(play.now() + 1);
+        for (std::size_t k = 0; k < 6; ++k)
+            EXPECT_EQ(extras->tileTarget(k), int(k) == c.lit ? 255 : 100)
+                << c.x << "," << c.y << " tile " << k;
+    }
+    // Moving across tiles: the lit one steps 4 a tick towards 255, the
+    // others back towards 100.
+    play.act("move 400 150");
+    play.runUntil(play.now() + 10);
+    const int rising = extras->tileOpacity(1);
+    EXPECT_GT(rising, 100);
+    EXPECT_LT(rising, 255);
+    play.act("move 150 150");
+    play.runUntil(play.now() + 5);
+    EXPECT_LT(extras->tileOpacity(1), rising);
+    EXPECT_GE(extras->tileOpacity(1), rising - 24);
+    play.runUntil(play.now() + 60);
+    EXPECT_EQ(extras->tileOpacity(0), 255);
+    EXPECT_EQ(extras->tileOpacity(1), 100);
+    // The lit tile's colour over the background at full opacity.
+    EXPECT_COLOUR(play.pixel(150, 150), kTileColours[0]);
+}
+
+TEST(ExtrasPlay, TheBottomRightCornerLeadsBackToTheTitle) {
+    GamePlay play(extrasGame());
+    reachExtras(play);
+    clickTo(play, 760, 580, "title");
+    EXPECT_NE(current<TitleMenuScene>(play), nullptr);
+    // The corner is x > 720 and y > 551: its edge does nothing.
+    reachExtras(play);
+    play.act("click 720 580\nclick 760 551");
+    play.runUntil(play.now() + 200);
+    EXPECT_NE(current<ExtrasSelectScene>(play), nullptr) << play.trace();
+}
+
+TEST(ExtrasPlay, AScreenWithoutItsPicturesIsInertAndTheWindowMenuLeavesIt) {
+    GameFiles files = extrasGame();
+    auto& sys = files.pictures["sys"];
+    std::erase_if(sys, [](const auto& p) { return p.first == "memButtons.png"; });
+    GamePlay play(files);
+    reachExtras(play);
+    auto* extras = current<ExtrasSelectScene>(play);
+    ASSERT_NE(extras, nullptr);
+    EXPECT_TRUE(extras->inert());
+    // Nothing is drawn and nothing reacts, the corner included.
+    EXPECT_COLOUR(play.pixel(400, 300), 0);
+    play.act("click 150 150\nclick 760 580");
+    play.runUntil(play.now() + 200);
+    EXPECT_EQ(current<ExtrasSelectScene>(play), extras);
+    EXPECT_FALSE(play.ended());
+    // The window's return to the title still works.
+    play.act("answer yes\nkey Ctrl+Shift+Alt+M");
+    ASSERT_TRUE(waitScene(play, "title", 2)) << play.trace();
+}
+
+TEST(ExtrasPlay, TilesOpenTheRouteMenusAndTheMusicRoomAndTheirExitsComeBack) {
+    GamePlay play(extrasGame());
+    reachExtras(play);
+    struct Case {
+        int x, y;
+        int route; // -1: the music room
+    };
+    for (const Case c : {Case{600, 100, 3}, Case{100, 400, 4}, Case{400, 100, 0}, Case{400, 400, 1},
+                         Case{600, 400, 2}, Case{100, 100, -1}}) {
+        if (c.route < 0) {
+            clickTo(play, c.x, c.y, "musicRoom");
+        } else {
+            clickTo(play, c.x, c.y, "extrasMenu");
+            auto* menu = current<ExtrasMenuScene>(play);
+            ASSERT_NE(menu, nullptr);
+            EXPECT_EQ(menu->route(), c.route);
+            // The menu's buttons are drawn over its background.
+            EXPECT_COLOUR(play.pixel(170, 100), kSelectColour);
+            EXPECT_COLOUR(play.pixel(500, 100), kMenuColour);
+        }
+        clickTo(play, 760, 577, "extras");
+    }
+}
+
+// --- gallery -----------------------------------------------------------------------------
+
+GamePlay* openGallery(GamePlay& play) {
+    reachExtras(play);
+    clickTo(play, 600, 100, "extrasMenu"); // Lirra's route
+    clickTo(play, 170, 100, "gallery");
+    return &play;
+}
+
+TEST(ExtrasPlay, GalleryPagesShowSeenThumbnailsAndKeepUnseenOnesDark) {
+    GamePlay play(extrasGame());
+    openGallery(play);
+    auto* page = current<GalleryPageScene>(play);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->route(), 3);
+    EXPECT_EQ(page->pageCount(), 2);
+    // The route's theme music started with the page.
+    EXPECT_GE(play.tickOf("BGM_04.ogg"), 0);
+    play.runUntil(play.now() + 5);
+    auto thumbs = page->thumbs();
+    ASSERT_EQ(thumbs.size(), 12u);
+    EXPECT_EQ(thumbs[0].name, "ev_lirra001.png");
+    EXPECT_TRUE(thumbs[0].seen);
+    EXPECT_TRUE(thumbs[4].seen); // ev_lirra005a: seen, without a thumbnail picture
+    EXPECT_FALSE(thumbs[1].seen);
+    EXPECT_FALSE(page->backShown());
+    EXPECT_TRUE(page->nextShown());
+
+    // Hovering: a seen thumbnail brightens to 255, an unseen one stays at 100.
+    play.act("move 90 100");
+    play.runUntil(play.now() + 70);
+    EXPECT_EQ(page->thumbs()[0].opacity, 255);
+    EXPECT_COLOUR(play.pixel(90, 100), kThumbColour);
+    // A seen group without its thumbnail picture is an opaque red box.
+    play.act("move 240 220");
+    play.runUntil(play.now() + 70);
+    EXPECT_EQ(page->thumbs()[4].opacity, 255);
+    EXPECT_COLOUR(play.pixel(240, 220), 0xFF0000u);
+    // An unseen one is black at 100 over the page, and stays so under the
+    // pointer; a click on it opens nothing.
+    const std::uint32_t dark = play.pixel(240, 100);
+    EXPECT_NE(dark, kPageColour);
+    EXPECT_NE(dark, 0u);
+    play.act("move 240 100");
+    play.runUntil(play.now() + 70);
+    EXPECT_EQ(page->thumbs()[1].opacity, 100);
+    EXPECT_COLOUR(play.pixel(240, 100), dark);
+    play.act("click 240 100");
+    play.runUntil(play.now() + 100);
+    EXPECT_EQ(current<GalleryPageScene>(play), page);
+
+    // Next: the second page holds the last two groups; slots 2 to 11 show
+    // the page's background.
+    play.act("click 650 570");
+    play.runUntil(play.now() + 5);
+    EXPECT_EQ(page->page(), 1);
+    EXPECT_EQ(page->thumbs().size(), 2u);
+    EXPECT_EQ(page->thumbs()[0].name, "ev_lirra013.png");
+    EXPECT_TRUE(page->backShown());
+    EXPECT_FALSE(page->nextShown());
+    play.runUntil(play.now() + 70);
+    EXPECT_COLOUR(play.pixel(GalleryPageScene::slotX(2) + 50, GalleryPageScene::slotY(2) + 40),
+                  kPageColour);
+    EXPECT_COLOUR(play.pixel(650, 570), kPageColour); // Next is gone
+    // Next on the last page does nothing; Back returns to page 0.
+    play.act("click 650 570");
+    play.runUntil(play.now() + 5);
+    EXPECT_EQ(page->page(), 1);
+    play.act("click 520 570");
+    play.runUntil(play.now() + 5);
+    EXPECT_EQ(page->page(), 0);
+    EXPECT_EQ(page->thumbs().size(), 12u);
+
+    // Exit: the music fades out and the route's menu comes back.
+    clickTo(play, 760, 577, "extrasMenu");
+    EXPECT_EQ(current<ExtrasMenuScene>(play)->route(), 3);
+}
+
+TEST(ExtrasPlay, AGalleryPageBeyondTheLastIsClamped) {
+    GamePlay play(extrasGame());
+    reachExtras(play);
+    GalleryPageScene beyond(play.program().engine(), 3, 99);
+    EXPECT_EQ(beyond.page(), 1);
+    GalleryPageScene below(play.program().engine(), 3, -4);
+    EXPECT_EQ(below.page(), 0);
+}
+
+TEST(ExtrasPlay, TheViewCrossFadesScrollsClampedAndReturnsToItsPage) {
+    GamePlay play(extrasGame());
+    openGallery(play);
+    play.runUntil(play.now() + 5);
+    clickTo(play, 90, 100, "galleryView");
+    auto* view = current<GalleryViewScene>(play);
+    ASSERT_NE(view, nullptr);
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(view->shownName(), "ev_lirra001.png");
+    EXPECT_TRUE(view->fading());
+    // A click during the cross-fade only finishes it.
+    play.act("click 400 300");
+    play.runUntil(play.now() + 2);
+    EXPECT_FALSE(view->fading());
+    EXPECT_EQ(view->shownName(), "ev_lirra001.png");
+    EXPECT_COLOUR(play.pixel(10, 10), 10u);
+
+    // The wide picture scrolls sideways with the wheel, 50 a notch, and
+    // stops at its right edge (x = 800).
+    play.act("wheel -120");
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(view->scrollX(), 50);
+    EXPECT_COLOUR(play.pixel(10, 10), 60u);
+    for (int i = 0; i < 20; ++i)
+        play.act("wheel -120");
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(view->scrollX(), 800);
+    EXPECT_EQ(view->scrollY(), 0);
+    EXPECT_COLOUR(play.pixel(799, 300), 1599u);
+    play.act("key Left");
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(view->scrollX(), 600);
+    play.act("key Down\nkey Escape");
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(view->scrollY(), 0); // the picture is no taller than the screen
+    EXPECT_EQ(current<GalleryViewScene>(play), view);
+
+    // The group has one picture: the next click fades to black, and the page
+    // comes back.
+    play.act("key Enter");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(view->shownName(), "BLACK.png");
+    ASSERT_TRUE(waitScene(play, "gallery", 2)) << play.trace();
+    EXPECT_EQ(current<GalleryPageScene>(play)->page(), 0);
+    // Coming back from the view leaves the music alone.
+    EXPECT_EQ(play.lines("\tsound\tstart\t").size(), 1u) << play.trace();
+}
+
+TEST(ExtrasPlay, TheViewSkipsAMissingVariant) {
+    GamePlay play(extrasGame());
+    openGallery(play);
+    play.runUntil(play.now() + 5);
+    clickTo(play, 240, 220, "galleryView");
+    auto* view = current<GalleryViewScene>(play);
+    ASSERT_NE(view, nullptr);
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(view->shownName(), "ev_lirra005a.png");
+    play.runUntil(play.now() + 200);
+    EXPECT_FALSE(view->fading());
+    EXPECT_COLOUR(play.pixel(400, 300), 0x505050u);
+    // ev_lirra005b.png is missing: the next click goes to the end.
+    play.act("click 400 300");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(view->shownName(), "BLACK.png");
+}
+
+// --- event replay -------------------------------------------------------------------------
+
+TEST(ExtrasPlay, EventListsShowUnlockedEntriesInTheirSlots) {
+    struct Case {
+        const char* unlock; // start-script lines
+        int tile_x, tile_y;
+        int route;
+        std::vector<int> shown;
+    };
+    const Case cases[] = {
+        {"", 600, 100, 3, {}},
+        {".setGlobal E_008 = 1\n", 600, 100, 3, {1}},
+        {".setGlobal D_006 = 1\n", 600, 400, 2, {1, 2}},
+        {".setGlobal A_001 = 1\n", 100, 400, 4, {0, 1}}, // clearLirra is set by every game here
+    };
+    for (const Case& c : cases) {
+        GamePlay play(extrasGame(c.unlock));
+        reachExtras(play);
+        clickTo(play, c.tile_x, c.tile_y, "extrasMenu");
+        clickTo(play, 170, 190, "eventList");
+        play.runUntil(play.now() + 70);
+        auto* list = current<EventListScene>(play);
+        ASSERT_NE(list, nullptr) << c.unlock;
+        EXPECT_EQ(list->route(), c.route);
+        EXPECT_EQ(list->shownEntries(), c.shown) << c.unlock;
+        if (c.route == 2) {
+            EXPECT_EQ(play.program().engine().systemVariables->Get("D_005"), "1");
+        }
+        if (c.route == 3 && !c.shown.empty()) {
+            // The missing title picture is a red box that lights and plays.
+            const int x = EventListScene::slotX(1) + 200, y = EventListScene::slotY(1) + 25;
+            play.act("move " + std::to_string(x) + " " + std::to_string(y));
+            play.runUntil(play.now() + 70);
+            EXPECT_EQ(list->entryOpacity(1), 255);
+            EXPECT_COLOUR(play.pixel(x, y), 0xFF0000u);
+            clickTo(play, x, y, "game");
+            ASSERT_GE(play.runUntilTraced("replayed\tevE_008"), 0) << play.trace();
+            // The replay's script ends: its route's list comes back.
+            ASSERT_TRUE(waitScene(play, "eventList", 2, 2000)) << play.trace();
+            EXPECT_EQ(current<EventListScene>(play)->route(), 3);
+        }
+        // A gap where an entry is locked: the background shows through.
+        if (c.route == 3 && c.shown.empty()) {
+            EXPECT_COLOUR(play.pixel(EventListScene::slotX(0) + 10, EventListScene::slotY(0) + 10),
+                          kPageColour);
+        }
+    }
+}
+
+TEST(ExtrasPlay, ReturnToTitleDuringAReplayGoesBackToTheRoutesList) {
+    GamePlay play(extrasGame(".setGlobal D_005 = 1\n"));
+    reachExtras(play);
+    clickTo(play, 600, 400, "extrasMenu");
+    clickTo(play, 170, 190, "eventList");
+    play.runUntil(play.now() + 70);
+    clickTo(play, EventListScene::slotX(1) + 100, EventListScene::slotY(1) + 20, "game");
+    ASSERT_GE(play.runUntilTraced("replayed\tevD_005"), 0) << play.trace();
+    // The window's return to the title, confirmed, while the replay waits.
+    play.act("answer yes\nkey Ctrl+Shift+Alt+M");
+    ASSERT_TRUE(waitScene(play, "eventList", 2)) << play.trace();
+    EXPECT_FALSE(play.ended());
+    EXPECT_EQ(current<EventListScene>(play)->route(), 2);
+    // Well before the replay's own wait would have ended it.
+    EXPECT_LT(play.tickOf("\tscene\teventList", 1), play.tickOf("replayed\tevD_005") + 250);
+}
+
+// --- music room ---------------------------------------------------------------------------
+
+TEST(ExtrasPlay, MusicRoomPlaysWrapsStopsAndFollowsAnEndedTrack) {
+    GamePlay play(extrasGame());
+    reachExtras(play);
+    clickTo(play, 100, 100, "musicRoom");
+    auto* room = current<MusicRoomScene>(play);
+    ASSERT_NE(room, nullptr);
+    play.runUntil(play.now() + 5);
+    // Stopped: the panel and the meter are transparent.
+    EXPECT_COLOUR(play.pixel(700, 120), kMusicBackground);
+    EXPECT_COLOUR(play.pixel(500, 300), kMusicBackground);
+
+    // Row 25 (the last track) by a click, played with the Play button.
+    play.act("click 200 535");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(room->selected(), 24);
+    play.act("click 634 200");
+    play.runUntil(play.now() + 60);
+    EXPECT_EQ(room->playingTrack(), 24);
+    EXPECT_EQ(tracedLines(play, "musicRoom\tplay\t25"), 1) << play.trace();
+    EXPECT_COLOUR(play.pixel(590, 125), kPanelColour); // the panel is drawn
+    EXPECT_EQ(room->markedTrack(), 24);
+    // The meter shows: its area is tinted and bars rise from the bottom.
+    EXPECT_NE(play.pixel(500, 260), kMusicBackground);
+
+    // Next on track 25 plays track 1, and the selection follows.
+    play.act("click 704 205");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(room->playingTrack(), 0);
+    EXPECT_EQ(room->selected(), 0);
+    // Prev on track 1 plays track 25.
+    play.act("click 577 168");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(room->playingTrack(), 24);
+    EXPECT_EQ(room->selected(), 24);
+    EXPECT_EQ(tracedLines(play, "musicRoom\tplay\t1"), 1) << play.trace();
+    EXPECT_EQ(tracedLines(play, "musicRoom\tplay\t25"), 2) << play.trace();
+
+    // Stop: the panel and the meter become transparent again.
+    play.act("click 760 184");
+    play.runUntil(play.now() + 5);
+    EXPECT_FALSE(room->playing());
+    EXPECT_EQ(room->playingTrack(), -1);
+    EXPECT_GE(play.tickOf("\tmusicRoom\tstop"), 0);
+    EXPECT_COLOUR(play.pixel(700, 120), kMusicBackground);
+    EXPECT_COLOUR(play.pixel(500, 300), kMusicBackground);
+
+    // Track 1 is half a second long: when it ends track 2 follows, with the
+    // mark and the selection.
+    play.act("key Up"); // 24 -> 23
+    play.runUntil(play.now() + 1);
+    EXPECT_EQ(room->selected(), 23);
+    play.act("click 200 55\nkey Enter");
+    for (int i = 0; i < 600 && tracedLines(play, "musicRoom\tplay\t2") == 0; ++i)
+        play.runUntil(play.now() + 1);
+    ASSERT_EQ(tracedLines(play, "musicRoom\tplay\t2"), 1) << play.trace();
+    EXPECT_EQ(tracedLines(play, "musicRoom\tended\t1"), 1) << play.trace();
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(room->playingTrack(), 1);
+    EXPECT_EQ(room->markedTrack(), 1);
+    EXPECT_EQ(room->selected(), 1);
+
+    // y = 550 selects row 25, which is no track: playing it stops the music
+    // and starts nothing.
+    play.act("click 200 550\nkey Enter");
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(room->selected(), 25);
+    EXPECT_FALSE(room->playing());
+    play.runUntil(play.now() + 100);
+    EXPECT_FALSE(room->playing());
+    EXPECT_EQ(play.lines("\tmusicRoom\tplay\t").size(), 5u) << play.trace();
+    // A double click on a row plays it at once; Down from the last track
+    // wraps to the first.
+    play.act("dclick 200 535");
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(room->playingTrack(), 24);
+    play.act("key Down");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(room->selected(), 0);
+    EXPECT_EQ(room->playingTrack(), 24);
+
+    clickTo(play, 760, 577, "extras");
+}
+
+} // namespace
