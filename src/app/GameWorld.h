@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BacklogAndMenu.h"
 #include "app/GameSaves.h"
 #include "script/GameHooks.h"
 #include "script/GameScene.h"
@@ -74,6 +75,11 @@ public:
     // Animations, the screen effect and the camera move once per pass.
     void eachPass() override;
 
+    // --- backlog view and game menu ---
+    BacklogHooks* backlog() override { return aids_->view(); }
+    bool menuPointer(int x, int y, bool pressed) override;
+    BacklogAndMenu& aids() { return *aids_; }
+
     // --- saved games ---
     void messageCommandStarts() override;
     bool autoSave() override;
@@ -91,6 +97,7 @@ private:
     std::unique_ptr<GameText> text_;
     std::shared_ptr<StageGame> stage_;
     std::unique_ptr<GameSaves> saves_;
+    std::unique_ptr<BacklogAndMenu> aids_;
 };
 
 } // namespace quilla
