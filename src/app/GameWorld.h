@@ -79,6 +79,7 @@ public:
     BacklogHooks* backlog() override { return aids_->view(); }
     bool menuPointer(int x, int y, bool pressed) override;
     BacklogAndMenu& aids() { return *aids_; }
+    StageGame& stageGame() { return *stage_; }
 
     // --- saved games ---
     void messageCommandStarts() override;

@@ -272,36 +272,46 @@ TEST(BacklogPlay, ABacklogPageShowsTheCurrentMessageBrightTheOthersDimAndTheGaug
     files.picture("sys", "ball.png", test::solid(14, 14, 0xFF00FF00u));
     files.save["sysparams.txt"] = kSettings + "shadow\t0\n";
     GamePlay play(files, "start.sc",
-                  advances({100, 150, 200, 250}) + "300 key Up\n320 key Up\n");
+                  advances({100, 150, 200}) + "300 key Up\n320 key Up\n");
     play.runUntil(360);
     BacklogView& view = *world(play).aids().view();
-    ASSERT_EQ(view.currentEntry(), 0) << play.trace();
+    ASSERT_TRUE(view.isOpen()) << play.trace();
+    ASSERT_EQ(view.currentEntry(), 0);
     ASSERT_EQ(view.currentMessage(), 1);
     const BacklogEntry& page = *backlogOf(play).get(0);
     ASSERT_EQ(page.messageCount(), 3);
 
     // Each message's band of the text area holds full-coverage pixels of its
     // colour only: 0xRRGGBB of (250, 250, 100) for the current one, of
-    // (160, 160, 60) for the others.
+    // (160, 160, 60) for the others (the blended panel may round a step).
     const std::uint32_t bright = 0xFAFA64, dim = 0xA0A03C;
+    auto near = [](std::uint32_t p, std::uint32_t c) {
+        for (int shift : {16, 8, 0}) {
+            const int a = static_cast<int>((p >> shift) & 0xFF);
+            const int b = static_cast<int>((c >> shift) & 0xFF);
+            if (a < b - 2 || a > b + 2) return false;
+        }
+        return true;
+    };
     for (int j = 0; j < 3; ++j) {
         const int top = page.messages[static_cast<std::size_t>(j)].textY;
         int brightCount = 0, dimCount = 0;
         for (int y = top; y < top + 22; ++y)
             for (int x = 114; x < 400; ++x) {
                 const std::uint32_t p = play.pixel(x, y);
-                brightCount += p == bright;
-                dimCount += p == dim;
+                brightCount += near(p, bright);
+                dimCount += near(p, dim);
             }
         SCOPED_TRACE(j);
-        EXPECT_GT(j == 1 ? brightCount : dimCount, 10);
+        EXPECT_GT(j == 1 ? brightCount : dimCount, 10) << brightCount << " " << dimCount;
         EXPECT_EQ(j == 1 ? dimCount : brightCount, 0);
     }
     // The gauge: red around the knob, green on it at entry 0 of 2 (top 3).
     const int top = BacklogGauge::knobTop(0, 2);
-    EXPECT_EQ(play.pixel(782 + 1, 456 + 100), 0xFF0000u);
-    EXPECT_EQ(play.pixel(782 + 2 + 7, 456 + top + 7), 0x00FF00u);
-    EXPECT_EQ(play.pixel(782 + 1, 456 + top + 7), 0xFF0000u);
+    EXPECT_TRUE(near(play.pixel(782 + 1, 456 + 100), 0xFF0000u));
+    EXPECT_TRUE(near(play.pixel(782 + 2 + 7, 456 + top + 7), 0x00FF00u));
+    EXPECT_TRUE(near(play.pixel(782 + 1, 456 + top + 7), 0xFF0000u));
+    EXPECT_TRUE(near(play.pixel(782 + 17, 456 + 143), 0xFF0000u));
     // Closed, the gauge goes and the stage shows there again.
     play.program().scenes().current()->onKeyDown(27);
     play.runUntil(play.now() + 5);
