@@ -183,6 +183,26 @@ TEST(BacklogPlay, ASaveKeepsTheNewestHundredAndALoadDoesNotRecordTheResumedMessa
     EXPECT_EQ(backlog.get(0)->id, 22);
 }
 
+TEST(BacklogPlay, ASaveWithoutABacklogBlockLoadsWithAnEmptyBacklog) {
+    GamePlay play(backlogGame(".panel 1\n.message 1 * * one\n.message 2 * * two\n.wait 3000\n"),
+                  "start.sc", advances({100}));
+    play.runUntil(150);
+    ASSERT_EQ(backlogOf(play).count(), 1);
+    const auto file = saveFilePath(play.program().engine().saveDirectory, 20);
+    SaveHeader header;
+    header.comment = "old";
+    ASSERT_TRUE(writeSave(file, {}, header,
+                          "<begin variables>\n!script_Filename\tstart.sc\n!script_ID\t1\n"
+                          "!panel_Mode\t1\n<end variables>\n",
+                          nullptr));
+    auto* scene = dynamic_cast<GameScene*>(play.program().scenes().current());
+    ASSERT_TRUE(scene->loadFromFile(file.string())) << play.trace();
+    EXPECT_EQ(backlogOf(play).count(), 0);
+    EXPECT_GE(play.tickOf("no backlog in quil0020.sav"), 0) << play.trace();
+    play.runUntil(play.now() + 30);
+    EXPECT_EQ(backlogOf(play).count(), 1);
+}
+
 TEST(BacklogPlay, VoicesReplayByThemselvesOnlyWhenTheSettingIsOnButEnterAlwaysReplays) {
     const int rate = 44100;
     for (const bool playback : {true, false}) {
