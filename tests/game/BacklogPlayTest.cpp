@@ -187,7 +187,7 @@ TEST(BacklogPlay, ASaveWithoutABacklogBlockLoadsWithAnEmptyBacklog) {
     GamePlay play(backlogGame(".panel 1\n.message 1 * * one\n.message 2 * * two\n.wait 3000\n"),
                   "start.sc", advances({100}));
     play.runUntil(150);
-    ASSERT_EQ(backlogOf(play).count(), 1);
+    ASSERT_EQ(backlogOf(play).count(), 2);
     const auto file = saveFilePath(play.program().engine().saveDirectory, 20);
     SaveHeader header;
     header.comment = "old";
@@ -200,7 +200,8 @@ TEST(BacklogPlay, ASaveWithoutABacklogBlockLoadsWithAnEmptyBacklog) {
     EXPECT_EQ(backlogOf(play).count(), 0);
     EXPECT_GE(play.tickOf("no backlog in quil0020.sav"), 0) << play.trace();
     play.runUntil(play.now() + 30);
-    EXPECT_EQ(backlogOf(play).count(), 1);
+    // The resumed first message is the one entry once it has been shown.
+    EXPECT_EQ(backlogOf(play).count(), 1) << play.trace();
 }
 
 TEST(BacklogPlay, VoicesReplayByThemselvesOnlyWhenTheSettingIsOnButEnterAlwaysReplays) {
