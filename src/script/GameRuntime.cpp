@@ -600,7 +600,8 @@ bool GameRuntime::KeyDown(int key) {
         window->showPanel();
         return true;
     }
-    if (window && window->offerKeyDown(key)) return true;
+    // The view's keys are its own: hidden choices keep their widgets.
+    if (window && !backlogOpen && window->offerKeyDown(key)) return true;
     const bool enter = key == platform::vk::Return;
     if (playMode_ != PlayMode::Normal && (enter || key == platform::vk::Escape)) {
         SetPlayMode(PlayMode::Normal);

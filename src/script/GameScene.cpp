@@ -121,12 +121,14 @@ void GameScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
         messages->showPanel();
         return;
     }
-    if (messages &&
-        messages->offerMouse(x, y, motion == MouseMotion::Move ? ButtonState::None : state))
-        return;
     GameHooks& hooks = runtime_->hooks();
     BacklogHooks* backlog = hooks.backlog();
     const bool backlogShown = runtime_->backlogShown();
+    // While the backlog is shown the window's buttons are off and the
+    // choices hidden: their widgets take nothing.
+    if (messages && !backlogShown &&
+        messages->offerMouse(x, y, motion == MouseMotion::Move ? ButtonState::None : state))
+        return;
     if (motion == MouseMotion::Move) {
         // A held knob of the backlog's gauge follows the pointer; otherwise
         // the corner menu sees the move (with the button up, even if held).

@@ -11,6 +11,7 @@
 #include "script/GameScene.h"
 #include "text/Backlog.h"
 #include "text/BacklogView.h"
+#include "text/GameText.h"
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,17 @@ std::string advances(std::initializer_list<int> ticks) {
     for (int t : ticks)
         out += std::to_string(t) + " advance\n";
     return out;
+}
+
+// Each of red, green and blue within 2 of `c` (blended layers may round a
+// step).
+bool near(std::uint32_t p, std::uint32_t c) {
+    for (int shift : {16, 8, 0}) {
+        const int a = static_cast<int>((p >> shift) & 0xFF);
+        const int b = static_cast<int>((c >> shift) & 0xFF);
+        if (a < b - 2 || a > b + 2) return false;
+    }
+    return true;
 }
 
 // How many trace lines (without their tick) are exactly `text`.
@@ -204,6 +216,30 @@ TEST(BacklogPlay, ASaveWithoutABacklogBlockLoadsWithAnEmptyBacklog) {
     EXPECT_EQ(backlogOf(play).count(), 1) << play.trace();
 }
 
+TEST(BacklogPlay, TheChoicesAndTheCutinGoWhileTheViewIsOpenAndComeBackAfter) {
+    GameFiles files = backlogGame(".panel 1\n.message 1 * * one\n.message 2 * * two\n"
+                                  ".cutin present cut.png\n.select left:L1 right:L2\n"
+                                  ".wait 3000\n*L1\n.wait 3000\n*L2\n.wait 3000\n");
+    for (const char* name : {"SelectBlur.png", "SelectFocus.png", "SelectActive.png"})
+        files.picture("sys", name, test::solid(400, 40, 0xFF303030u));
+    // A small cut-in picture in the top-left corner.
+    files.picture("bg", "cut.png", test::solid(100, 100, 0xFF2040A0u));
+    GamePlay play(files, "start.sc", advances({100, 150}) + "250 wheel 120\n300 key Esc\n");
+    play.runUntil(240);
+    ASSERT_EQ(stateOf(play), RunState::ChoiceWait) << play.trace();
+    const ChoiceList& choices = world(play).text()->choices();
+    ASSERT_TRUE(choices.layer().shown());
+    EXPECT_TRUE(near(play.pixel(50, 50), 0x2040A0u)) << std::hex << play.pixel(50, 50);
+    play.runUntil(290);
+    ASSERT_EQ(stateOf(play), RunState::Backlog) << play.trace();
+    EXPECT_FALSE(choices.layer().shown());
+    EXPECT_TRUE(near(play.pixel(50, 50), kDark)) << std::hex << play.pixel(50, 50);
+    play.runUntil(340);
+    EXPECT_EQ(stateOf(play), RunState::ChoiceWait) << play.trace();
+    EXPECT_TRUE(choices.layer().shown());
+    EXPECT_TRUE(near(play.pixel(50, 50), 0x2040A0u)) << std::hex << play.pixel(50, 50);
+}
+
 TEST(BacklogPlay, VoicesReplayByThemselvesOnlyWhenTheSettingIsOnButEnterAlwaysReplays) {
     const int rate = 44100;
     for (const bool playback : {true, false}) {
@@ -306,14 +342,6 @@ TEST(BacklogPlay, ABacklogPageShowsTheCurrentMessageBrightTheOthersDimAndTheGaug
     // colour only: 0xRRGGBB of (250, 250, 100) for the current one, of
     // (160, 160, 60) for the others (the blended panel may round a step).
     const std::uint32_t bright = 0xFAFA64, dim = 0xA0A03C;
-    auto near = [](std::uint32_t p, std::uint32_t c) {
-        for (int shift : {16, 8, 0}) {
-            const int a = static_cast<int>((p >> shift) & 0xFF);
-            const int b = static_cast<int>((c >> shift) & 0xFF);
-            if (a < b - 2 || a > b + 2) return false;
-        }
-        return true;
-    };
     for (int j = 0; j < 3; ++j) {
         const int top = page.messages[static_cast<std::size_t>(j)].textY;
         int brightCount = 0, dimCount = 0;
