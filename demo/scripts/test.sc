@@ -98,6 +98,16 @@
 .message 27 * * （ここも読み飛ばされます）
 .pragma monologue_end
 .message 28 * * どこへ行こう。
+;
+; ── 回想（全画面のページ。バックログで一行ずつ読み返せる） ──
+.panel 2
+.message 30 * * 十年前の冬、灯台の火は一晩じゅう海を照らしていた。
+.message 30 * * 父はランプ室で、ガラスを磨きながら歌っていた。
+.message 30 * レン 「灯りって、どうして回るの？」
+.message 30 * 父 「遠くの船に、ここにいるよって知らせるためさ」
+.message 31 * * その夜、嵐が来た。\p朝になっても、父は戻らなかった。\p灯台の火は、それきり消えたままだ。
+.message 32 * * ……雪の音で、我に返る。
+.panel 10
 .select 港の灯りへ:toOru 灯台の灯りへ:toTolmae 駅の灯りへ:toSawenn 雪の丘の灯りへ:toLirra
 .goto toOru
 ;

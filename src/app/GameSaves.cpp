@@ -1,6 +1,7 @@
 #include "app/GameSaves.h"
 
 #include "core/Engine.h"
+#include "core/SystemParams.h"
 #include "core/SceneManager.h"
 #include "media/display/DisplayDevice.h"
 #include "menus/SaveLoadScreen.h"
@@ -12,6 +13,7 @@
 #include "script/VariableStore.h"
 #include "stage/Stage.h"
 #include "stage/StageGame.h"
+#include "text/Backlog.h"
 #include "text/GameText.h"
 #include "text/MessageWindow.h"
 #include "util/ShiftJis.h"
@@ -30,10 +32,6 @@ const std::string& autoSaveComment() {
     static const std::string text = sjis::fromUtf8("オートセーブ");
     return text;
 }
-
-// The backlog is not kept yet: every save holds an empty block, which a
-// loader accepts.
-constexpr std::string_view kEmptyBacklog = "<<begin backlog>>\n<<end backlog>>\n";
 
 } // namespace
 
@@ -62,7 +60,7 @@ void GameSaves::takeSnapshot() {
     snapshot_ = liveRecord();
 }
 
-std::string GameSaves::body(const SaveStateRecord& record) {
+std::string GameSaves::body(const SaveStateRecord& record, int backlogLimit) {
     VariableStore& game = runtime_.gameVariables();
     for (const auto& [name, value] : record.longForm())
         game.Set(name, value);
@@ -70,7 +68,10 @@ std::string GameSaves::body(const SaveStateRecord& record) {
     game.WriteSection(text);
     // The record lives in the variables only while the save is written.
     game.EraseWithPrefix("!");
-    text += kEmptyBacklog;
+    if (backlog_)
+        backlog_->writeBlock(text, backlogLimit);
+    else
+        Backlog().writeBlock(text, -1);
     return text;
 }
 
@@ -79,7 +80,7 @@ bool GameSaves::save(const Scene::SaveRequest& request) {
     SaveHeader header;
     header.comment = request.comment;
     header.route = runtime_.gameVariables().GetInt("route").value_or(0);
-    const std::string text = body(record);
+    const std::string text = body(record, request.backlogLimit);
     const bool written =
         writeSave(request.file, request.thumbnailFile, header, text, request.thumbnail);
     // A save that failed is tried again at the next message, not a whole
@@ -96,11 +97,12 @@ bool GameSaves::save(const Scene::SaveRequest& request) {
     return written;
 }
 
-bool GameSaves::saveSlot(int slot, std::string_view comment) {
+bool GameSaves::saveSlot(int slot, std::string_view comment, int backlogLimit) {
     Scene::SaveRequest request;
     request.file = saveFilePath(engine_.saveDirectory, slot).string();
     request.thumbnailFile = thumbnailPath(engine_.saveDirectory, slot).string();
     request.comment = std::string(comment);
+    request.backlogLimit = backlogLimit;
     Surface thumbnail;
     if (engine_.display && makeThumbnail(engine_.display->screen(), thumbnail))
         request.thumbnail = &thumbnail;
@@ -108,11 +110,11 @@ bool GameSaves::saveSlot(int slot, std::string_view comment) {
 }
 
 bool GameSaves::quickSave(int number) {
-    return saveSlot(number, quickSaveComment());
+    return saveSlot(number, quickSaveComment(), -1);
 }
 
 bool GameSaves::autoSave() {
-    return saveSlot(0, autoSaveComment());
+    return saveSlot(0, autoSaveComment(), runtime_.settings().autoSaveBacklogLimit());
 }
 
 bool GameSaves::load(const std::string& file) {
@@ -132,6 +134,12 @@ bool GameSaves::load(const std::string& file) {
     const SaveStateRecord record = SaveStateRecord::fromLongForm(
         [&loaded](std::string_view name) { return loaded.Get(name); });
     loaded.EraseWithPrefix("!");
+    // A save without a usable backlog block still loads, with an empty
+    // backlog.
+    Backlog history;
+    if (!history.readBlock([&reader] { return reader.nextLine(); }, record.scriptId) &&
+        engine_.trace)
+        engine_.trace->error("no backlog in " + std::filesystem::path(file).filename().string());
     if (!runtime_.ResumeSaved(record.scriptFile, record.scriptPointer, record.scriptId)) {
         if (engine_.trace) engine_.trace->error("cannot load the script of " + file);
         return false;
@@ -160,6 +168,7 @@ bool GameSaves::load(const std::string& file) {
     sound_.apply(sounds, GameSound::MusicClock::Reset);
     snapshot_ = record;
     carriedExtras_ = record.extras;
+    if (backlog_) *backlog_ = std::move(history);
     if (engine_.trace)
         engine_.trace->event("load", {std::filesystem::path(file).filename().string()});
     return true;

@@ -11,13 +11,14 @@ namespace quilla {
 
 struct Engine;
 class GameRuntime;
+class Backlog;
 class GameSound;
 class GameText;
 class StageGame;
 
 // Saved games of one play: the snapshot of the presentation taken as each
 // message starts, writing a save (the variables with the record's long form,
-// an empty backlog block, the thumbnail), loading one back (script,
+// the backlog block, the thumbnail), loading one back (script,
 // variables, then the presentation re-applied), quick saves and the
 // automatic save, and opening the save/load screen.
 class GameSaves {
@@ -30,6 +31,12 @@ class GameSaves {
     // The current presentation as a record (script position, panel, stage,
     // sounds).
     SaveStateRecord liveRecord() const;
+    // The state of the moment the current message started (the live record
+    // before any message).
+    SaveStateRecord snapshot() const { return snapshot_ ? *snapshot_ : liveRecord(); }
+    // The history written into saves and replaced by loads; none writes an
+    // empty block.
+    void setBacklog(Backlog* backlog) { backlog_ = backlog; }
 
     [[nodiscard]] bool save(const Scene::SaveRequest& request);
     [[nodiscard]] bool load(const std::string& file);
@@ -40,8 +47,8 @@ class GameSaves {
     void openScreen(SaveScreen screen);
 
   private:
-    [[nodiscard]] bool saveSlot(int slot, std::string_view comment);
-    std::string body(const SaveStateRecord& record);
+    [[nodiscard]] bool saveSlot(int slot, std::string_view comment, int backlogLimit);
+    std::string body(const SaveStateRecord& record, int backlogLimit);
 
     Engine& engine_;
     GameRuntime& runtime_;
@@ -52,6 +59,7 @@ class GameSaves {
     // The extra list of the loaded game: no command sets it, so it travels
     // from the save that was loaded into every save made after it.
     std::vector<std::pair<int, std::string>> carriedExtras_;
+    Backlog* backlog_ = nullptr;
 };
 
 } // namespace quilla

@@ -23,6 +23,11 @@ GameWorld::GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<Stage
     if (engine.fonts) text_ = std::make_unique<GameText>(engine, runtime);
     stage_->begin(runtime);
     saves_ = std::make_unique<GameSaves>(engine, runtime, *stage_, *sound_, text_.get());
+    aids_ = std::make_unique<BacklogAndMenu>(engine, runtime, *stage_, *sound_, text_.get(),
+                                             *saves_);
+    saves_->setBacklog(aids_->backlog());
+    // A stage being built closes the game menu (a shake at once).
+    stage_->setMenuHold([this](bool immediately) { aids_->menu().setAllowed(false, immediately); });
     // The mouths move with the voice of the speaker on the message window,
     // and shut when the voice is stopped.
     stage_->setVoiceSource([this] {
@@ -38,6 +43,7 @@ GameWorld::GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<Stage
 }
 
 GameWorld::~GameWorld() {
+    stage_->setMenuHold(nullptr);
     sound_->setVoiceStoppedListener(nullptr);
     stage_->setVoiceSource(nullptr);
     stage_->setSpeakerSource(nullptr);
@@ -65,6 +71,7 @@ GameSetup GameWorld::setup(Engine& engine, std::shared_ptr<StageGame> stage) {
 
 void GameWorld::showMessage(int number, std::string_view voice, std::string_view speaker,
                             std::string_view text, bool read) {
+    aids_->messageStarts(number, voice, speaker, text);
     // A skipped message's voice would only be cut off at once.
     if (runtime_.IsSkipping())
         stopVoice();
@@ -89,6 +96,7 @@ bool GameWorld::openConfig() {
     auto overlay = engine_.scenesFactory->makeConfigOverlay();
     if (!overlay) return false;
     if (Stage* s = stage()) (void)s->transitionPass(true);
+    aids_->menu().setAllowed(false, false);
     sound_->stopMusic();
     sound_->stopEffects();
     stopVoice();
@@ -96,6 +104,7 @@ bool GameWorld::openConfig() {
 }
 
 void GameWorld::overlayClosed() {
+    aids_->menu().setAllowed(true, false);
     const SoundRecord recorded = sound_->record();
     sound_->apply(recorded);
 }
@@ -153,7 +162,12 @@ bool GameWorld::animationRunning(int number) {
     return s && s->anySequenceRunning();
 }
 
+bool GameWorld::menuPointer(int x, int y, bool pressed) {
+    return aids_->menuPointer(x, y, pressed);
+}
+
 void GameWorld::eachPass() {
+    aids_->eachPass(engine_.scenes && engine_.scenes->overlay());
     if (Stage* s = stage()) {
         s->updateAnimations();
         s->updateEffect();
@@ -188,6 +202,7 @@ bool GameWorld::quickSave(int number) {
 }
 
 void GameWorld::openSaveScreen(SaveScreen screen) {
+    aids_->menu().setAllowed(false, false);
     saves_->openScreen(screen);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/BacklogAndMenu.h"
 #include "app/GameSaves.h"
 #include "script/GameHooks.h"
 #include "script/GameScene.h"
@@ -80,6 +81,11 @@ public:
     // effects and voice stopped, the automatic save; then the program's
     // player takes over until the movie is over.
     void playMovie(const MovieRequest& request) override;
+    // --- backlog view and game menu ---
+    BacklogHooks* backlog() override { return aids_->view(); }
+    bool menuPointer(int x, int y, bool pressed) override;
+    BacklogAndMenu& aids() { return *aids_; }
+    StageGame& stageGame() { return *stage_; }
 
     // --- saved games ---
     void messageCommandStarts() override;
@@ -98,6 +104,7 @@ private:
     std::unique_ptr<GameText> text_;
     std::shared_ptr<StageGame> stage_;
     std::unique_ptr<GameSaves> saves_;
+    std::unique_ptr<BacklogAndMenu> aids_;
 };
 
 } // namespace quilla

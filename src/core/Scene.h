@@ -69,6 +69,8 @@ public:
         std::string thumbnailFile;
         std::string comment;
         const Surface* thumbnail = nullptr;
+        // The newest backlog entries written; -1 writes them all.
+        int backlogLimit = -1;
     };
     virtual bool saveToFile(const SaveRequest& request) { return true; }
     // Loads a game, or (in launchers) takes the chosen file name.

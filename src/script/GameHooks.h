@@ -9,6 +9,7 @@
 
 namespace quilla {
 
+class BacklogHooks;
 class ContextMenu;
 
 // Which screen of the save files a game command opens.
@@ -47,6 +48,13 @@ class GameHooks {
     virtual void pageDone() = 0;
     // Animates the page-wait mark while a click is awaited.
     virtual void animateWaitMark(std::uint32_t now) = 0;
+
+    // --- backlog view and game menu ---
+    // The backlog view; none in a game without a message window.
+    virtual BacklogHooks* backlog() = 0;
+    // A pointer event for the corner game menu (moves pass `pressed`
+    // false); true when it lay on an item and goes no further.
+    virtual bool menuPointer(int x, int y, bool pressed) = 0;
 
     // --- saves, notices, menus ---
     // The automatic save into slot 0; true when it was written (the notice

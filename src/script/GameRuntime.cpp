@@ -8,6 +8,7 @@
 #include "core/SystemParams.h"
 #include "platform/Events.h"
 #include "platform/Platform.h"
+#include "script/BacklogHooks.h"
 #include "script/ScriptPool.h"
 #include "script/VariableStore.h"
 #include "util/ShiftJis.h"
@@ -221,7 +222,7 @@ bool GameRuntime::Step() {
         case RunState::BacklogOpening:
         case RunState::Backlog:
         case RunState::BacklogClosing:
-            passThrough(returnState_, "backlog");
+            if (pollBacklog()) return true;
             break;
         case RunState::TransitionWait:
             if (hooks_->transitionPass(skipping || advanceRequested_)) return true;
@@ -375,6 +376,7 @@ void GameRuntime::BeginMessage(int number, std::string_view voice, std::string_v
     messageRead_ = read;
     pageCount_ = 0;
     messageRecorded_ = false;
+    finishRequested_ = false;
     traceEvent("message", {std::to_string(number), sjis::toUtf8(speaker), sjis::toUtf8(voice),
                            read ? "1" : "0"});
     hooks_->showMessage(number, voice, speaker, text, read);
@@ -412,10 +414,11 @@ int GameRuntime::NextMessageNumber() const {
 bool GameRuntime::pollReveal(MessageHooks& window, bool skipping) {
     const int speed = messageRead_ ? settings().messageSpeedRead() : settings().messageSpeedTBR();
     const int perUnit = speed / 5;
-    if (skipping || advanceRequested_ || backlogRequested_) {
+    if (skipping || advanceRequested_ || backlogRequested_ || finishRequested_) {
         // Everything up to the next page wait at once.
         const bool more = window.reveal(RevealPace::All);
         advanceRequested_ = false;
+        finishRequested_ = false;
         if (more) return true;
         window.resetColours();
         finishMessage(window);
@@ -494,6 +497,47 @@ bool GameRuntime::pollChoice(MessageHooks& window) {
     return true;
 }
 
+bool GameRuntime::backlogShown() const {
+    return state_ == RunState::BacklogOpening || state_ == RunState::Backlog ||
+           state_ == RunState::BacklogClosing;
+}
+
+bool GameRuntime::pollBacklog() {
+    BacklogHooks* view = hooks_->backlog();
+    if (!view) {
+        passThrough(returnState_, "backlog");
+        return false;
+    }
+    switch (state_) {
+    case RunState::BacklogOpening: {
+        BacklogOpening how;
+        how.pagesShown = returnState_ == RunState::PageEndWait ? pageCount_ : 0;
+        how.fromChoice = returnState_ == RunState::ChoiceWait;
+        how.steps = backlogScroll_ < 0 ? backlogScroll_ : -1;
+        backlogScroll_ = 0;
+        hooks_->stopVoice();
+        (void)StopPlayMode();
+        if (!view->open(how)) {
+            SetState(returnState_);
+            return false;
+        }
+        SetState(RunState::Backlog);
+        return false;
+    }
+    case RunState::Backlog:
+        if (view->pass()) return true;
+        SetState(RunState::BacklogClosing);
+        return false;
+    default:
+        (void)StopPlayMode();
+        view->close();
+        backlogScroll_ = 0;
+        advanceRequested_ = false;
+        SetState(returnState_);
+        return false;
+    }
+}
+
 bool GameRuntime::MakeAutoSave() {
     const VariableStore& game = gameVariables();
     if (game.Has("exitFromEvent") || game.Has("prohibitSaveLoad") || game.Has("prohibitAutoSave"))
@@ -556,7 +600,8 @@ bool GameRuntime::KeyDown(int key) {
         window->showPanel();
         return true;
     }
-    if (window && window->offerKeyDown(key)) return true;
+    // The view's keys are its own: hidden choices keep their widgets.
+    if (window && !backlogOpen && window->offerKeyDown(key)) return true;
     const bool enter = key == platform::vk::Return;
     if (playMode_ != PlayMode::Normal && (enter || key == platform::vk::Escape)) {
         SetPlayMode(PlayMode::Normal);
@@ -581,6 +626,21 @@ bool GameRuntime::KeyDown(int key) {
     case RunState::PanelWait:
         SetState(RunState::PanelWaitEnded);
         return true;
+    case RunState::Backlog:
+        if (BacklogHooks* view = hooks_->backlog()) {
+            switch (key) {
+            case platform::vk::Return: view->replayVoice(); return true;
+            case platform::vk::Escape: view->requestClose(); return true;
+            case platform::vk::Prior:
+            case platform::vk::Up: view->step(-1); return true;
+            case platform::vk::Next:
+            case platform::vk::Down: view->step(1); return true;
+            case platform::vk::Home: view->jump(0); return false;
+            case platform::vk::End: view->jump(-1); return false;
+            default: return false;
+            }
+        }
+        return false;
     default:
         if (enter) {
             advanceRequested_ = true;
@@ -595,7 +655,7 @@ void GameRuntime::Wheel(int delta) {
     const int amount = delta / -120;
     if (amount == 0) return;
     if (state_ == RunState::Backlog) {
-        backlogScroll_ += amount;
+        if (BacklogHooks* view = hooks_->backlog()) view->step(amount);
         return;
     }
     if (backlogRequested_) return;
@@ -610,6 +670,10 @@ void GameRuntime::Wheel(int delta) {
 }
 
 void GameRuntime::RequestBacklog(int amount) {
+    // With nothing to look back at the request is refused before anything
+    // changes.
+    BacklogHooks* view = hooks_->backlog();
+    if (!view || view->empty()) return;
     backlogRequested_ = true;
     backlogScroll_ = amount;
 }
@@ -642,7 +706,7 @@ std::optional<GameRuntime::SystemCommand> GameRuntime::SystemCommandNamed(std::s
 }
 
 void GameRuntime::RunSystemCommand(SystemCommand command) {
-    if (state_ == RunState::Backlog) return;
+    if (backlogShown()) return;
     MessageHooks* window = hooks_->messages();
     // Auto and skip show the panel and stop when chosen again.
     auto toggle = [&](PlayMode mode) {

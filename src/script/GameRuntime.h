@@ -124,6 +124,12 @@ class GameRuntime {
     void setAdvanceRequested(bool requested) { advanceRequested_ = requested; }
     bool backlogRequested() const { return backlogRequested_; }
     void setBacklogRequested(bool requested) { backlogRequested_ = requested; }
+    // The corner of the game menu was touched while the text was being
+    // revealed: the message completes at once. Cleared when a message starts.
+    bool finishRequested() const { return finishRequested_; }
+    void setFinishRequested(bool requested) { finishRequested_ = requested; }
+    // States 11 to 13: the backlog view opening, open or closing.
+    bool backlogShown() const;
     std::uint64_t commandsExecuted() const { return commandsExecuted_; }
     // A save was written: the automatic save counts commands from here.
     void ResetAutoSaveCount() { commandsSinceAutoSave_ = 0; }
@@ -222,6 +228,8 @@ class GameRuntime {
     // goes on or waits for the click that ends the message.
     void finishMessage(MessageHooks& window);
     bool pollChoice(MessageHooks& window);
+    // States 11 to 13; true when the pass ends here.
+    bool pollBacklog();
     void quickSave();
     bool overlayOpen() const;
     bool saveLoadForbidden() const;
@@ -241,6 +249,7 @@ class GameRuntime {
     RunState returnState_ = RunState::Ready;
     bool advanceRequested_ = false;
     bool backlogRequested_ = false;
+    bool finishRequested_ = false;
     PlayMode playMode_ = PlayMode::Normal;
     bool skipAllowed_ = true;
     bool controlDisabled_ = false;

@@ -4,6 +4,7 @@
 #include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
 #include "core/SceneManager.h"
 #include "platform/Events.h"
+#include "script/BacklogHooks.h"
 #include "script/Command.h"
 #include "script/GameRuntime.h"
 #include "script/GameSound.h"
@@ -122,9 +123,29 @@ void GameScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
         messages->showPanel();
         return;
     }
-    if (messages &&
+    GameHooks& hooks = runtime_->hooks();
+    BacklogHooks* backlog = hooks.backlog();
+    const bool backlogShown = runtime_->backlogShown();
+    // While the backlog is shown the window's buttons are off and the
+    // choices hidden: their widgets take nothing.
+    if (messages && !backlogShown &&
         messages->offerMouse(x, y, motion == MouseMotion::Move ? ButtonState::None : state))
         return;
+    if (motion == MouseMotion::Move) {
+        // A held knob of the backlog's gauge follows the pointer; otherwise
+        // the corner menu sees the move (with the button up, even if held).
+        if (backlog && backlogShown && backlog->pointerMoved(x, y)) return;
+        if (!runtime_->controlDisabled() && !backlogShown) (void)hooks.menuPointer(x, y, false);
+        return;
+    }
+    if (!runtime_->controlDisabled() && hooks.menuPointer(x, y, press)) return;
+    if (backlog && runtime_->state() == RunState::Backlog) {
+        if (press)
+            backlog->press(x, y);
+        else
+            backlog->release();
+        return;
+    }
     if (press) runtime_->Click();
 }
 

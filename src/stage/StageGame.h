@@ -40,6 +40,16 @@ class StageGame final : public StageAccess, public StageHost {
     VoiceLevel voiceLevel() const override { return voice_ ? voice_() : VoiceLevel{}; }
     std::string_view speaker() const override { return speaker_ ? speaker_() : std::string_view{}; }
 
+    // How the stage closes the game menu: a stage being built lets it
+    // shrink away, a shake closes it at once.
+    void setMenuHold(std::function<void(bool immediately)> hold) { menuHold_ = std::move(hold); }
+    void holdGameMenu() override {
+        if (menuHold_) menuHold_(false);
+    }
+    void closeGameMenu() override {
+        if (menuHold_) menuHold_(true);
+    }
+
     bool skipping() const override;
     bool animating() const override;
     void returnToRunning() override;
@@ -56,6 +66,7 @@ class StageGame final : public StageAccess, public StageHost {
     std::unique_ptr<Stage> stage_;
     std::function<VoiceLevel()> voice_;
     std::function<std::string_view()> speaker_;
+    std::function<void(bool)> menuHold_;
 };
 
 } // namespace quilla

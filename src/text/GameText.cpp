@@ -105,8 +105,7 @@ void GameText::revealQuietly() {
 }
 
 void GameText::messageComplete() {
-    // The backlog's entry for this message is recorded here once the backlog
-    // exists; until then a finished text needs nothing more.
+    if (completed_) completed_();
 }
 
 void GameText::resetColours() {

@@ -9,6 +9,7 @@
 #include "text/TextPictures.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,6 +66,11 @@ class GameText final : public MessageHooks,
     // The key of the current speaker (empty for nobody), for lip-sync.
     const std::string& speaker() const { return speaker_; }
     int textY() const { return textY_; }
+    // Told when a message's whole text has been shown (the backlog records
+    // it then).
+    void setCompletionListener(std::function<void()> listener) {
+        completed_ = std::move(listener);
+    }
 
     // --- MessageHooks ---
     void showMessage(int number, std::string_view speaker, std::string_view text, MessagePage page,
@@ -116,6 +122,7 @@ class GameText final : public MessageHooks,
     std::uint32_t panelFadeStart_ = 0;
     std::string speaker_;
     int textY_ = 0;
+    std::function<void()> completed_;
 };
 
 } // namespace quilla

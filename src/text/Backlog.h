@@ -1,0 +1,104 @@
+#pragma once
+
+#include "save/SaveStateRecord.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quilla {
+
+// One message as the backlog keeps it.
+struct BacklogMessage {
+    std::string voice;
+    std::string name;
+    std::string text;
+    int textY = 0;
+
+    bool operator==(const BacklogMessage&) const = default;
+};
+
+// One entry of the history: a message (or, in panel mode 2, every message of
+// one page, which share an id) with the presentation record of its moment.
+struct BacklogEntry {
+    int id = -1;
+    SaveStateRecord record;
+    // Every message of a page entry in order; one for any other entry (the
+    // newest message given to it).
+    std::vector<BacklogMessage> messages;
+
+    // Panel mode 2 pages collect the messages that share their id.
+    bool isPage() const { return record.panelMode == 2; }
+    int messageCount() const { return isPage() ? static_cast<int>(messages.size()) : 1; }
+    // Message `index` of a page entry; the (last) message when the index is
+    // out of range or the entry is a single one.
+    const BacklogMessage& message(int index) const;
+};
+
+// The messages seen in the current game, oldest first. Nothing limits it in
+// memory; saves write the whole list or its newest entries as a block of
+// text lines.
+class Backlog {
+  public:
+    static constexpr std::string_view kBeginLine = "<<begin backlog>>";
+    static constexpr std::string_view kEndLine = "<<end backlog>>";
+
+    // A message of `id` joins the newest entry when that is a page entry of
+    // the same id; otherwise it starts a new entry. Either way the entry
+    // takes `record` (a page keeps the record of its newest message).
+    void add(std::string_view voice, std::string_view name, std::string_view text, int id,
+             int textY, const SaveStateRecord& record);
+    // Deletes the newest entry.
+    void removeLast();
+    // Deletes the newest message: the newest entry, or only its last message
+    // when it is a page entry holding several.
+    void removeLastMessage();
+    // Entry `index`; -1 is the newest. None when out of range.
+    const BacklogEntry* get(int index) const;
+    int count() const { return static_cast<int>(entries_.size()); }
+    bool empty() const { return entries_.empty(); }
+    void clear() { entries_.clear(); }
+
+    // Appends the block to a save body: every entry, or the newest `limit`
+    // when `limit` is not negative.
+    void writeBlock(std::string& out, int limit) const;
+    // Replaces the backlog with a block read line by line (`next` gives a
+    // line without its line feed, none at the end). The newest entry read is
+    // the message at which the loaded game resumes, which will be recorded
+    // again: its last message is dropped when its id is `resumeId`. False,
+    // with an empty backlog, when the block does not begin with its first
+    // line or ends before its last.
+    [[nodiscard]] bool readBlock(const std::function<std::optional<std::string>()>& next,
+                                 int resumeId);
+
+  private:
+    std::vector<BacklogEntry> entries_;
+};
+
+// --- the scroll gauge ----------------------------------------------------------
+
+// Where the gauge lies on the screen, and the geometry of its knob.
+struct BacklogGauge {
+    static constexpr int kX = 782;
+    static constexpr int kY = 456;
+    static constexpr int kKnobX = 2;
+    static constexpr int kDefaultWidth = 18;
+    static constexpr int kDefaultHeight = 144;
+
+    enum Hit { Outside = 0, Above = 1, Knob = 2, Below = 3 };
+
+    // The knob's top on the gauge picture for entry `index` of `count`.
+    static int knobTop(int index, int count);
+    // What a point of the screen hits, with the gauge `width` x `height`
+    // and the knob `knobWidth` x `knobHeight`.
+    static Hit hit(int x, int y, int index, int count, int width, int height, int knobWidth,
+                   int knobHeight);
+    // The entry a screen y points at on a gauge `height` high (may pass the
+    // newest entry; callers clamp).
+    static int positionToIndex(int y, int count, int height);
+};
+
+} // namespace quilla

@@ -1,0 +1,87 @@
+// The backlog block of a save: written and read back, page entries rebuilt
+// by the same merge rule, damaged blocks refused.
+#include "text/Backlog.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+using namespace quilla;
+
+namespace {
+
+SaveStateRecord recordInPanel(int mode) {
+    SaveStateRecord r;
+    r.setPanel(mode, mode == 2 ? "fullPanel.png" : "msgPanel.png");
+    r.bgName = "sea.png";
+    r.bgmName = "BGM_02.ogg";
+    return r;
+}
+
+// A reader over the lines of `text`.
+auto linesOf(const std::string& text) {
+    auto in = std::make_shared<std::istringstream>(text);
+    return [in]() -> std::optional<std::string> {
+        std::string line;
+        if (!std::getline(*in, line)) return std::nullopt;
+        return line;
+    };
+}
+
+TEST(Backlog, ABlockReadBackRebuildsPagesAndSingleEntriesAndDropsTheResumedMessage) {
+    Backlog written;
+    written.add("v1.ogg", "Mika", "one", 5, 12, recordInPanel(2));
+    written.add("", "", "two\\pmore", 5, 40, recordInPanel(2));
+    written.add("v3.ogg", "Ren", "three", 6, 0, recordInPanel(1));
+    written.add("", "", "four", 7, 0, recordInPanel(1));
+    std::string block;
+    written.writeBlock(block, -1);
+
+    Backlog read;
+    ASSERT_TRUE(read.readBlock(linesOf(block), 7));
+    // The message the game resumes at (id 7) is recorded again when shown.
+    ASSERT_EQ(read.count(), 2);
+    const BacklogEntry& page = *read.get(0);
+    EXPECT_TRUE(page.isPage());
+    ASSERT_EQ(page.messageCount(), 2);
+    EXPECT_EQ(page.messages[0], (BacklogMessage{"v1.ogg", "Mika", "one", 12}));
+    EXPECT_EQ(page.messages[1], (BacklogMessage{"", "", "two\\pmore", 40}));
+    EXPECT_EQ(page.record.bgmName, "BGM_02.ogg");
+    EXPECT_EQ(read.get(1)->message(0), (BacklogMessage{"v3.ogg", "Ren", "three", 0}));
+    EXPECT_EQ(read.get(1)->id, 6);
+
+    // With a limit only the newest entries go into the block.
+    std::string limited;
+    written.writeBlock(limited, 2);
+    ASSERT_TRUE(read.readBlock(linesOf(limited), -1));
+    ASSERT_EQ(read.count(), 2);
+    EXPECT_EQ(read.get(0)->id, 6);
+}
+
+TEST(Backlog, ADamagedBlockIsRefusedAndLeavesTheBacklogEmpty) {
+    const std::string entry = "LC\t0\nL0\t3\nL1\t\nL2\t\nL3\thello\nZZ\n";
+    struct Case {
+        const char* name;
+        std::string block;
+        bool accepted;
+        int entries;
+    };
+    const Case cases[] = {
+        {"whole", "<<begin backlog>>\n" + entry + "<<end backlog>>\n", true, 1},
+        {"no first line", entry + "<<end backlog>>\n", false, 0},
+        {"cut off", "<<begin backlog>>\n" + entry, false, 0},
+        // A page count beyond the lines read builds no more messages than lines.
+        {"huge page count", "<<begin backlog>>\nLC\t2000000000\nL0\t3\nCP1\t2\nZZ\n<<end backlog>>\n",
+         true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Backlog backlog;
+        backlog.add("", "", "old", 1, 0, recordInPanel(1));
+        EXPECT_EQ(backlog.readBlock(linesOf(c.block), -1), c.accepted);
+        EXPECT_EQ(backlog.count(), c.entries);
+        if (c.entries > 0) EXPECT_LE(backlog.get(0)->messageCount(), 4);
+    }
+}
+
+} // namespace
