@@ -217,6 +217,8 @@ TEST(DemoPlay, TheMovieReplayShowsTheReelsColourBarsAndPlaysItsTone) {
         sum += double(v) * v;
     }
     EXPECT_NEAR(std::sqrt(sum / double(n)), 0.25 * 32767 / std::sqrt(2.0), 400);
+}
+
 // A player who has finished Oru's route opens "Memories": the route's event
 // list, a replay left through the window's return to the title (back to the
 // list), and the music room playing two tracks and stopping, as quilla-run
