@@ -173,7 +173,8 @@ TEST(GameMenuPlay, ItemsPerformTheirCommandsUnlessSaveAndLoadAreProhibited) {
     };
     for (const Case& c : {Case{1, false, "\tsave\tquil0001.sav"}, Case{1, true, nullptr},
                           Case{3, true, nullptr}, Case{4, true, nullptr},
-                          Case{4, false, "\toverlay\topen"}, Case{2, true, nullptr}}) {
+                          Case{4, false, "\toverlay\topen"}, Case{2, true, nullptr},
+                          Case{2, false, "\toverlay\topen\tconfig"}}) {
         SCOPED_TRACE(std::to_string(c.item) + (c.prohibited ? " prohibited" : ""));
         const std::string script =
             (c.prohibited ? ".set prohibitSaveLoad = 1\n" : "") + kTwoMessages;
