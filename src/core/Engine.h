@@ -30,6 +30,7 @@ class DisplayDevice;
 class DisplayModeManager;
 class SoundSystem;
 class NoticeStrip;
+class Questions;
 struct AppState;
 class Scene;
 class Overlay;
@@ -79,6 +80,8 @@ struct Engine {
     DisplayModeManager* displayModes = nullptr;
     SoundSystem* sound = nullptr;
     NoticeStrip* notices = nullptr;
+    // The program's message boxes (drawn over the picture, answered later).
+    Questions* questions = nullptr;
 
     std::filesystem::path gameDirectory; // where the archives are
     std::filesystem::path saveDirectory; // game directory + "save/"

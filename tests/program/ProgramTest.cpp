@@ -155,14 +155,22 @@ TEST(Program, SmallDesktopsAskBeforeStarting) {
         run.platform.setDesktop(c.desktop);
         run.platform.pushAnswer(c.answer);
         Program& program = run.make();
-        program.setFirstScene(std::make_unique<CountingScene>(5, run.log));
-        EXPECT_EQ(program.start(), c.starts) << c.box;
+        program.setFirstScene(std::make_unique<CountingScene>(50, run.log));
+        // The program draws the question, so it asks once the picture exists
+        // and the start goes on with the answer.
+        ASSERT_TRUE(program.start()) << c.box;
+        EXPECT_TRUE(program.window().modalOpen()) << c.box;
+        EXPECT_EQ(program.scenes().next() != nullptr, false) << "no scene before the answer";
+        const int passes = run.runPasses(20);
+        EXPECT_EQ(passes == 20, c.starts) << c.box;
         EXPECT_NE(run.traceText.find(c.box), std::string::npos) << run.traceText;
         if (c.starts) {
             EXPECT_TRUE(program.state().windowedUnavailable);
             EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
             SystemParams stored(run.dir / "save" / "sysparams.txt");
             EXPECT_EQ(stored.screenMode(), c.screenMode);
+        } else {
+            EXPECT_FALSE(run.platform.hasWindow());
         }
     }
 }
@@ -173,16 +181,24 @@ TEST(Program, CloseQuestionNoKeepsRunningYesEnds) {
     program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
     ASSERT_TRUE(program.start());
     run.runPasses(3);
-    run.platform.pushAnswer(platform::MessageBoxAnswer::No);
     run.platform.pushEvent(event(InputEvent::Type::CloseRequested));
+    EXPECT_EQ(run.runPasses(5), 5) << "the question waits for its answer";
+    EXPECT_TRUE(program.window().modalOpen());
+    // A second close request while it is open does nothing.
+    run.platform.pushEvent(event(InputEvent::Type::CloseRequested));
+    EXPECT_EQ(run.runPasses(1), 1);
+    run.platform.pushAnswer(platform::MessageBoxAnswer::No);
     EXPECT_EQ(run.runPasses(10), 10);
+    EXPECT_FALSE(program.window().modalOpen());
     run.platform.pushAnswer(platform::MessageBoxAnswer::Yes);
     run.platform.pushEvent(event(InputEvent::Type::CloseRequested));
-    EXPECT_EQ(run.runPasses(10), 1);
+    EXPECT_EQ(run.runPasses(10), 2) << "shown for one pass, answered at the next";
+    EXPECT_EQ(run.traceText.find("\tbox\t114\tno\n"), run.traceText.rfind("\tbox\t114\tno\n")) << "asked once";
     EXPECT_NE(run.traceText.find("\tbox\t114\tno\n"), std::string::npos);
     EXPECT_NE(run.traceText.find("\tbox\t114\tyes\n"), std::string::npos);
     EXPECT_FALSE(run.platform.hasWindow());
     EXPECT_EQ(program.scenes().current(), nullptr);
+    EXPECT_TRUE(run.platform.shownBoxes().empty()) << "the platform's own box is not used";
 }
 
 TEST(Program, AltF4AsksLikeTheCloseBox) {
@@ -192,7 +208,7 @@ TEST(Program, AltF4AsksLikeTheCloseBox) {
     ASSERT_TRUE(program.start());
     run.platform.pushAnswer(platform::MessageBoxAnswer::Yes);
     run.platform.pushEvent(event(InputEvent::Type::KeyDown, platform::vk::F4, true));
-    EXPECT_EQ(run.runPasses(10), 1);
+    EXPECT_EQ(run.runPasses(10), 2);
     EXPECT_NE(run.traceText.find("\tbox\t114\tyes\n"), std::string::npos);
 }
 

@@ -2,6 +2,9 @@
 
 #include "platform/Platform.h"
 
+#include <functional>
+#include <string>
+
 namespace quilla {
 
 class Trace;
@@ -30,7 +33,14 @@ public:
     // Back to a window at exit, so the desktop is left as it was.
     void shutdown();
 
+    // Who shows the no-full-screen warning (title, text; UTF-8) once the
+    // program draws its own boxes; without one the platform's box shows it.
+    void setWarning(std::function<void(const std::string&, const std::string&)> warning) {
+        warning_ = std::move(warning);
+    }
+
 private:
+    std::function<void(const std::string&, const std::string&)> warning_;
     platform::Platform& platform_;
     Trace* trace_;
     int modeIndex_ = -1;

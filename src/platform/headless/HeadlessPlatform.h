@@ -18,8 +18,9 @@ public:
 
     // --- what the runner and tests feed in ---
     void pushEvent(InputEvent event) { events_.push_back(std::move(event)); }
-    // The answer to the next message box; without one the box takes its
-    // default button.
+    // The answer to the next message box. The platform's own box (before the
+    // window exists) takes its default button without one; the program's
+    // drawn boxes stay open until answered.
     void pushAnswer(MessageBoxAnswer answer) { answers_.push_back(answer); }
     void setDesktop(const DesktopInfo& info) { desktop_ = info; }
     void setUsableDisplayModes(int count) { displayModes_ = count; }
@@ -49,6 +50,7 @@ public:
     InstanceCheck claimSingleInstance(const std::string& name) override { return InstanceCheck::First; }
     MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text,
                                     MessageBoxStyle style) override;
+    bool scriptedAnswer(MessageBoxAnswer& answer) override;
     bool openUrl(const std::string& url) override {
         urls_.push_back(url);
         return true;
