@@ -122,11 +122,15 @@ bool WindowHandler::handle(const InputEvent& event) {
         state.active = false;
         if (scenes.current())
             scenes.current()->onActivated(false);
-        // Another program took the focus: leave full screen and remember it.
-        if (!state.exiting && !state.windowedUnavailable &&
-            engine_.platform->screenMode() == platform::ScreenMode::FullScreen) {
-            if (engine_.platform->setScreenMode(platform::ScreenMode::Window, -1))
+        // Another program took the focus: leave full screen and remember it;
+        // without a window mode to go to, step aside minimised instead.
+        if (!state.exiting && engine_.platform->screenMode() == platform::ScreenMode::FullScreen) {
+            if (state.windowedUnavailable) {
+                engine_.platform->minimiseWindow();
+            } else if (engine_.platform->setScreenMode(platform::ScreenMode::Window, -1)) {
                 (void)engine_.settings->setScreenMode(0);
+                tellScreenMode(false);
+            }
         }
         return true;
     case InputEvent::Type::Minimised:
@@ -260,8 +264,15 @@ void WindowHandler::toggleScreenMode() {
         return;
     const bool full = engine_.displayModes->fullScreen();
     if (engine_.settings) (void)engine_.settings->setScreenMode(full ? 1 : 0);
-    if (engine_.scenes->current())
-        engine_.scenes->current()->onScreenModeChanged(full);
+    tellScreenMode(full);
+}
+
+void WindowHandler::tellScreenMode(bool fullScreen) {
+    SceneManager& scenes = *engine_.scenes;
+    if (scenes.current())
+        scenes.current()->onScreenModeChanged(fullScreen);
+    if (scenes.overlay())
+        scenes.overlay()->onScreenModeChanged(fullScreen);
 }
 
 void WindowHandler::runCommand(int id, bool fromMenu) {
@@ -347,8 +358,10 @@ void WindowHandler::hideToTray() {
     if (engine_.scenes->current())
         engine_.scenes->current()->onHiddenToTray();
     if (engine_.displayModes && engine_.displayModes->fullScreen() && !state.windowedUnavailable) {
-        if (engine_.displayModes->setScreenMode(false))
+        if (engine_.displayModes->setScreenMode(false)) {
             (void)engine_.settings->setScreenMode(0);
+            tellScreenMode(false);
+        }
     }
     engine_.platform->minimiseWindow();
     state.hiddenInTray = true;

@@ -72,6 +72,8 @@ private:
     void restartCursorCountdown();
     void handleKeyUp(int key);
     void toggleScreenMode();
+    // Every switch of the screen mode is told to the scene and its overlay.
+    void tellScreenMode(bool fullScreen);
     // Gives the event to an open popup. True when the popup took it.
     bool handleModal(const platform::InputEvent& event);
     void routeMouse(const platform::InputEvent& event);
