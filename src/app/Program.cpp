@@ -133,6 +133,7 @@ bool Program::start() {
     switch (platform_.claimSingleInstance(kInstanceName)) {
     case platform::InstanceCheck::First: break;
     case platform::InstanceCheck::OtherRaised: return false;
+    case platform::InstanceCheck::OtherUser:
     case platform::InstanceCheck::OtherUnreachable:
         showStringMessage(StringId::AlreadyRunning, platform::MessageBoxStyle::Warning);
         return false;

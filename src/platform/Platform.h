@@ -23,6 +23,7 @@ enum class MessageBoxAnswer { Ok, Yes, No };
 enum class InstanceCheck {
     First,            // this copy is the only one
     OtherRaised,      // another copy runs and was asked to show its window
+    OtherUser,        // another user's copy runs
     OtherUnreachable, // another copy runs but could not be reached
 };
 

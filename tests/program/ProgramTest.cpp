@@ -457,3 +457,23 @@ TEST(Program, EveryMouseEventKeepsTheCursorInSightAlsoUnderAPopup) {
     run.runPasses(1);
     EXPECT_TRUE(run.platform.cursorVisible());
 }
+
+TEST(Program, AnotherCopyEndsTheStartQuietlyOrWithString120) {
+    struct Case {
+        platform::InstanceCheck check;
+        bool box;
+    } cases[] = {
+        {platform::InstanceCheck::OtherRaised, false},
+        {platform::InstanceCheck::OtherUser, true},
+        {platform::InstanceCheck::OtherUnreachable, true},
+    };
+    for (const Case& c : cases) {
+        HeadlessRun run;
+        run.platform.setInstanceCheck(c.check);
+        Program& program = run.make();
+        EXPECT_FALSE(program.start());
+        EXPECT_FALSE(run.platform.hasWindow());
+        EXPECT_EQ(run.traceText.find("\tbox\t120\tok\n") != std::string::npos, c.box);
+        EXPECT_EQ(run.platform.shownBoxes().size(), c.box ? 1u : 0u);
+    }
+}

@@ -24,6 +24,8 @@ public:
     void pushAnswer(MessageBoxAnswer answer) { answers_.push_back(answer); }
     void setDesktop(const DesktopInfo& info) { desktop_ = info; }
     void setUsableDisplayModes(int count) { displayModes_ = count; }
+    // What the single-instance check finds (another copy, say).
+    void setInstanceCheck(InstanceCheck check) { instance_ = check; }
 
     // --- what they read back ---
     const std::vector<std::uint32_t>& screen() const { return screen_; }
@@ -47,7 +49,7 @@ public:
     const std::vector<std::string>& openedUrls() const { return urls_; }
 
     // --- Platform ---
-    InstanceCheck claimSingleInstance(const std::string& name) override { return InstanceCheck::First; }
+    InstanceCheck claimSingleInstance(const std::string& name) override { return instance_; }
     MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text,
                                     MessageBoxStyle style) override;
     bool scriptedAnswer(MessageBoxAnswer& answer) override;
@@ -97,6 +99,7 @@ private:
     std::vector<std::string> urls_;
     DesktopInfo desktop_{1920, 1080, 1920, 1040, 3, 24};
     int displayModes_ = 4;
+    InstanceCheck instance_ = InstanceCheck::First;
     bool window_ = false;
     bool minimised_ = false;
     bool cursorVisible_ = true;
