@@ -160,8 +160,12 @@ bool Program::start() {
         showStringMessage(StringId::MissingFiles, platform::MessageBoxStyle::Error);
         return false;
     }
-    if (!platform_.createWindow(state_.title, kScreenWidth, kScreenHeight))
+    // The platform makes the window and its renderer together: when either
+    // fails nothing can be shown, and the player is told why.
+    if (!platform_.createWindow(state_.title, kScreenWidth, kScreenHeight)) {
+        showStringMessage(StringId::DisplayFailed, platform::MessageBoxStyle::Error);
         return false;
+    }
     seenPictures_->SetPath(options_.saveDirectory / "cgv.dat");
     if (std::error_code ec; std::filesystem::exists(options_.saveDirectory / "cgv.dat", ec) &&
                             !seenPictures_->Load())

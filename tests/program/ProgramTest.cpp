@@ -477,3 +477,13 @@ TEST(Program, AnotherCopyEndsTheStartQuietlyOrWithString120) {
         EXPECT_EQ(run.platform.shownBoxes().size(), c.box ? 1u : 0u);
     }
 }
+
+TEST(Program, AWindowOrRendererThatCannotBeMadeShowsString113) {
+    HeadlessRun run;
+    run.platform.setWindowFails(true);
+    Program& program = run.make();
+    EXPECT_FALSE(program.start());
+    ASSERT_EQ(run.platform.shownBoxes().size(), 1u);
+    EXPECT_EQ(run.platform.shownBoxes()[0].style, platform::MessageBoxStyle::Error);
+    EXPECT_NE(run.traceText.find("\tbox\t113\tok\n"), std::string::npos);
+}

@@ -36,7 +36,7 @@ bool HeadlessPlatform::scriptedAnswer(MessageBoxAnswer& answer) {
 }
 
 bool HeadlessPlatform::createWindow(const std::string&, int width, int height) {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || windowFails_)
         return false;
     window_ = true;
     width_ = width;

@@ -26,6 +26,8 @@ public:
     void setUsableDisplayModes(int count) { displayModes_ = count; }
     // What the single-instance check finds (another copy, say).
     void setInstanceCheck(InstanceCheck check) { instance_ = check; }
+    // The window (with its drawing surface) cannot be made.
+    void setWindowFails(bool fails) { windowFails_ = fails; }
 
     // --- what they read back ---
     const std::vector<std::uint32_t>& screen() const { return screen_; }
@@ -100,6 +102,7 @@ private:
     DesktopInfo desktop_{1920, 1080, 1920, 1040, 3, 24};
     int displayModes_ = 4;
     InstanceCheck instance_ = InstanceCheck::First;
+    bool windowFails_ = false;
     bool window_ = false;
     bool minimised_ = false;
     bool cursorVisible_ = true;

@@ -198,9 +198,18 @@ DesktopInfo SdlPlatform::desktop() {
         info.workAreaHeight = info.screenHeight;
     }
     // The frame is known only once the window manager has decorated the
-    // window; before that (or without a window manager) it counts as none.
+    // window, which happens some time after the window is shown: wait a
+    // little for it (the events it brings stay queued). Without a window
+    // manager it stays unknown and counts as none.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (window_ && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    if (window_) {
+        for (int wait = 0; wait < 25; ++wait) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top > 0)
+                break;
+            top = left = bottom = right = 0;
+            SDL_Delay(20);
+        }
         info.frameWidth = std::max(left, right);
         info.captionHeight = std::max(0, top - bottom);
     }
