@@ -9,6 +9,7 @@
 #include "core/SceneManager.h"
 #include "core/StringTable.h"
 #include "core/SystemParams.h"
+#include "app/Screenshots.h"
 #include "app/WindowCommands.h"
 #include "media/display/DisplayDevice.h"
 #include "media/display/DisplayModeManager.h"
@@ -167,6 +168,10 @@ bool WindowHandler::handle(const InputEvent& event) {
     case InputEvent::Type::KeyDown:
         if (event.alt && event.key == vk::F4) // Alt+F4 always asks first
             return !requestClose();
+        if (event.key == vk::F12 && !event.alt && !event.ctrl && !event.shift) {
+            takeScreenshot();
+            return true;
+        }
         if (int id = acceleratorCommand(event.key, event.alt, event.ctrl, event.shift)) {
             runCommand(id);
             return !closed_;
@@ -177,6 +182,8 @@ bool WindowHandler::handle(const InputEvent& event) {
             scenes.routeKeyDown(event.key);
         return true;
     case InputEvent::Type::KeyUp:
+        if (event.key == vk::F12) // the screenshot key belongs to the window
+            return true;
         if (state.active)
             handleKeyUp(event.key);
         return true;
@@ -404,6 +411,19 @@ void WindowHandler::closeNow() {
     engine_.scenes->shutdown();
     engine_.platform->destroyWindow();
     closed_ = true;
+}
+
+void WindowHandler::takeScreenshot() {
+    if (!engine_.display)
+        return;
+    const auto file = writeScreenshot(engine_.display->screen(), engine_.saveDirectory, std::time(nullptr));
+    if (engine_.trace) {
+        if (file)
+            engine_.trace->event("screenshot", {file->string()});
+        else
+            engine_.trace->error("the screenshot could not be written in " +
+                                 (engine_.saveDirectory / "screenshots").string());
+    }
 }
 
 void WindowHandler::reportPointerOutside() {

@@ -74,6 +74,8 @@ private:
     void toggleScreenMode();
     // Every switch of the screen mode is told to the scene and its overlay.
     void tellScreenMode(bool fullScreen);
+    // F12: the composed picture into the save directory's screenshots folder.
+    void takeScreenshot();
     // Gives the event to an open popup. True when the popup took it.
     bool handleModal(const platform::InputEvent& event);
     void routeMouse(const platform::InputEvent& event);

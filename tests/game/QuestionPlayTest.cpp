@@ -7,6 +7,7 @@
 #include "app/QuestionBox.h"
 #include "core/StringTable.h"
 #include "media/font/FontLibrary.h"
+#include "media/picture/PngCodec.h"
 #include "util/ShiftJis.h"
 
 #include <gtest/gtest.h>
@@ -103,4 +104,27 @@ TEST(QuestionPlay, ReturnToTitleAsksAndAClickOnYesLeavesTheGame) {
     EXPECT_EQ(play.lines("\tbox\t").back(), "box\t117\tyes");
     EXPECT_EQ(openBox(play), nullptr);
     EXPECT_GE(play.tickOf("\tscene\ttitle"), 230) << "the game left for the title";
+}
+
+TEST(QuestionPlay, F12WritesTheGamePictureIntoTheScreenshotsFolder) {
+    GamePlay play(waitingGame(), "start.sc", "80 key F12\n81 key F12\n");
+    play.runUntil(90);
+    const auto folder = play.gameDir() / "save" / "screenshots";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path());
+    ASSERT_EQ(files.size(), 2u) << play.trace();
+    EXPECT_EQ(play.lines("\tscreenshot\t").size(), 2u);
+    for (const auto& file : files) {
+        EXPECT_EQ(file.extension(), ".png");
+        EXPECT_EQ(file.filename().string().rfind("quilla-", 0), 0u) << file;
+        Surface shot;
+        ASSERT_TRUE(DecodePngBytes(shot, test::readFile(file), AlphaMode::Keep)) << file;
+        ASSERT_EQ(shot.width(), 800);
+        ASSERT_EQ(shot.height(), 600);
+        for (int y = 0; y < 600; y += 37)
+            for (int x = 0; x < 800; x += 41)
+                ASSERT_EQ(shot.GetPixelRaw(x, y) & 0xFFFFFF, play.pixel(x, y)) << x << "," << y;
+    }
+    EXPECT_EQ(play.pixel(400, 300), kDark);
 }
