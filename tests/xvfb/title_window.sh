@@ -74,6 +74,20 @@ size="$(identify -format '%wx%h' "$work/window.png")"
 diff="$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1 || true)"
 [[ "$diff" == "0" ]] || fail "the window differs from the headless picture in $diff pixels"
 
+# F12 writes the picture as the headless run shows it.
+x xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+x xdotool key --window "$window" F12
+shot=""
+for _ in $(seq 50); do
+  shot="$(ls "$work/game/save/screenshots/"*.png 2>/dev/null | head -1 || true)"
+  [[ -n "$shot" ]] && break
+  sleep 0.1
+done
+[[ -n "$shot" ]] || fail "F12 wrote no screenshot"
+sleep 0.3
+diff="$(compare -metric AE "$shot" "$work/headless.png" null: 2>&1 || true)"
+[[ "$diff" == "0" ]] || fail "the screenshot differs from the headless picture in $diff pixels"
+
 # The question is drawn into the window: no other client appears, and the
 # picture is the headless run's picture with its box.
 same_as() {
@@ -109,4 +123,4 @@ x xdotool key --window "$window" Return
 for _ in $(seq 300); do kill -0 "$quilla_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$quilla_pid" 2>/dev/null; then fail "the program still runs after Yes"; fi
 quilla_pid=""
-echo "title window matches the headless picture; the drawn close question works"
+echo "title window and its F12 screenshot match the headless picture; the drawn close question works"
