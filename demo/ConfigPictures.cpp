@@ -68,9 +68,9 @@ constexpr std::array<Slider, 6> kSliders = {{
     {18, 94, 72, "未読の文章"},
     {18, 164, 142, "既読の文章"},
     {18, 238, 216, "オートプレイの待ち時間"},
-    {544, 99, 66, "BGM"},
-    {544, 160, 127, "VOICE"},
-    {544, 222, 190, "SE"},
+    {544, 99, 66, "音楽"},
+    {544, 160, 127, "ボイス"},
+    {544, 222, 190, "効果音"},
 }};
 constexpr int kKnobWidth = 16;
 constexpr int kKnobHeight = 20;
@@ -105,10 +105,17 @@ Surface base(TextPainter& text) {
                       sl.knobY + kKnobHeight / 2 + 3},
                      3, rgb(20, 20, 40), 220, rgb(150, 160, 230), 220);
     }
-    text.draw(s, 26, 290 - 16, "遅い　　　　　　　　　　速い", 12, rgb(170, 175, 220));
-    // Font: name area, sample area, previous and next.
-    roundedPanel(s, {24, 350, 256, 398}, 6, rgb(0, 0, 0), 90, rgb(150, 160, 230), 160);
-    roundedPanel(s, {32, 410, 210, 474}, 6, rgb(0, 0, 0), 90, rgb(150, 160, 230), 160);
+    // A larger value is a longer delay: the text comes slower, auto play
+    // waits longer. Likewise the volumes grow to the right.
+    const std::uint32_t hint = rgb(170, 175, 220);
+    text.draw(s, 26, 274, "速い", 12, hint);
+    text.draw(s, 256 - text.measure("遅い", 12), 274, "遅い", 12, hint);
+    text.draw(s, 550, 252, "小", 12, hint);
+    text.draw(s, 780 - text.measure("大", 12), 252, "大", 12, hint);
+    // Font: the name box and the sample box (the program writes in them, in
+    // white with a shadow, from (24, 350) and (32, 410)), previous and next.
+    roundedPanel(s, {18, 343, 262, 384}, 6, rgb(0, 0, 0), 110, rgb(150, 160, 230), 160);
+    roundedPanel(s, {22, 404, 211, 482}, 6, rgb(0, 0, 0), 110, rgb(150, 160, 230), 160);
     button(s, text, {215, 409, 242, 437}, "▲", rgb(60, 80, 170));
     button(s, text, {215, 445, 242, 471}, "▼", rgb(60, 80, 170));
     for (const Box& b : kBoxes)

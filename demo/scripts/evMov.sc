@@ -3,6 +3,8 @@
 .panel 0
 .movie 0 op.mpg 800 600 1
 .if movieInterrupted == 1 done
+.movie 0 reel.avi 640 480 1
+.if movieInterrupted == 1 done
 .movie2 ed.mpg 800 600 ed_sound.ogg 44100 2 0 -1 -1
 .label done
 .end

@@ -54,6 +54,7 @@ SaveStateRecord GameSaves::liveRecord() const {
     record.setBgmVolume(sounds.musicVolume);
     record.setSe1(sounds.effects[0]);
     record.setSe2(sounds.effects[1]);
+    record.extras = carriedExtras_;
     return record;
 }
 
@@ -158,6 +159,7 @@ bool GameSaves::load(const std::string& file) {
     sounds.effects = {record.se1Name, record.se2Name};
     sound_.apply(sounds, GameSound::MusicClock::Reset);
     snapshot_ = record;
+    carriedExtras_ = record.extras;
     if (engine_.trace)
         engine_.trace->event("load", {std::filesystem::path(file).filename().string()});
     return true;

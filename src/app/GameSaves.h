@@ -49,6 +49,9 @@ class GameSaves {
     GameSound& sound_;
     GameText* text_;
     std::optional<SaveStateRecord> snapshot_;
+    // The extra list of the loaded game: no command sets it, so it travels
+    // from the save that was loaded into every save made after it.
+    std::vector<std::pair<int, std::string>> carriedExtras_;
 };
 
 } // namespace quilla

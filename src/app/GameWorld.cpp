@@ -1,6 +1,8 @@
 #include "app/GameWorld.h"
 
 #include "app/GameMenuItems.h"
+#include "app/MoviePlayer.h"
+#include "media/display/DisplayDevice.h"
 #include "core/Engine.h"
 #include "core/SceneManager.h"
 #include "core/SystemParams.h"
@@ -49,6 +51,7 @@ GameSetup GameWorld::setup(Engine& engine, std::shared_ptr<StageGame> stage) {
     GameSetup setup;
     setup.commands = [stage](CommandSet& commands) {
         registerSoundCommands(commands);
+        registerMovieCommands(commands);
         registerTextCommands(commands);
         installStageCommands(commands, *stage);
     };
@@ -156,6 +159,18 @@ void GameWorld::eachPass() {
         s->updateEffect();
         s->updateCamera();
     }
+}
+
+// --- movies ---
+
+void GameWorld::playMovie(const MovieRequest& request) {
+    if (engine_.notices) engine_.notices->RemoveAll();
+    if (engine_.display) engine_.display->render(false, true);
+    sound_->stopMusic();
+    sound_->stopEffects();
+    stopVoice();
+    (void)runtime_.MakeAutoSave();
+    if (engine_.movies) (void)engine_.movies->play(request);
 }
 
 // --- saved games ---

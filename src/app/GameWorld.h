@@ -3,6 +3,7 @@
 #include "app/GameSaves.h"
 #include "script/GameHooks.h"
 #include "script/GameScene.h"
+#include "script/MovieCommands.h"
 #include "script/GameSound.h"
 #include "script/ScriptSource.h"
 #include "stage/StageGame.h"
@@ -26,7 +27,7 @@ class Stage;
 // A part the engine was built without is left out, not faked: without fonts
 // there is no message window (texts are complete at once), without a sound
 // system nothing sounds, without archives the stage draws nothing.
-class GameWorld final : public GameHooks, public SoundHost, public TextHost {
+class GameWorld final : public GameHooks, public SoundHost, public TextHost, public MovieHost {
 public:
     GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<StageGame> stage);
     ~GameWorld() override;
@@ -73,6 +74,12 @@ public:
     bool animationRunning(int number) override;
     // Animations, the screen effect and the camera move once per pass.
     void eachPass() override;
+
+    // --- movies ---
+    // The game makes way for a movie: notices off the screen, music,
+    // effects and voice stopped, the automatic save; then the program's
+    // player takes over until the movie is over.
+    void playMovie(const MovieRequest& request) override;
 
     // --- saved games ---
     void messageCommandStarts() override;

@@ -18,8 +18,18 @@ bool HeadlessRunner::beforePass(Program& program) {
     const std::uint32_t now = program.clock().now();
     if (until_ != 0 && now >= until_)
         return false;
-    while (nextAction_ < actions_.size() && actions_[nextAction_].tick <= now)
+    if (nextAction_ == actions_.size() && monkeyLeft_ > 0) {
+        constexpr std::uint64_t kBatch = 1000;
+        const std::uint64_t batch = monkeyLeft_ < kBatch ? monkeyLeft_ : kBatch;
+        actions_ = monkey_->next(now, static_cast<int>(batch));
+        nextAction_ = 0;
+        monkeyLeft_ -= batch;
+        playingMonkey_ = true;
+    }
+    while (nextAction_ < actions_.size() && actions_[nextAction_].tick <= now) {
+        if (playingMonkey_) ++monkeyDelivered_;
         deliver(actions_[nextAction_++], program);
+    }
     if (framesEvery_ != 0 && now % framesEvery_ == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "frame%08u.png", now);

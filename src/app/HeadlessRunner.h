@@ -3,12 +3,12 @@
 #include "app/Program.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "platform/headless/InputScript.h"
+#include "platform/headless/MonkeyInput.h"
 #include "platform/headless/VirtualTimerDevice.h"
 #include "media/sound/WavWriter.h"
 
-#include <memory>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +34,16 @@ public:
         framesEvery_ = ticks;
     }
 
+    // After the scripted actions, `events` random ones drawn from `monkey`
+    // (a batch at a time, so a long run holds little). The stream goes on
+    // where it stopped when the next run is given the same MonkeyInput.
+    void setMonkey(platform::MonkeyInput& monkey, std::uint64_t events) {
+        monkey_ = &monkey;
+        monkeyLeft_ = events;
+    }
+    // The random events handed to the program so far.
+    std::uint64_t monkeyDelivered() const { return monkeyDelivered_; }
+
     bool beforePass(Program& program) override;
 
     // Hands one action to the program now, whatever its tick (a driver that
@@ -53,6 +63,10 @@ private:
     std::string audioFile_;
     std::unique_ptr<WavWriter> wav_;
     std::uint32_t framesEvery_ = 0;
+    platform::MonkeyInput* monkey_ = nullptr;
+    std::uint64_t monkeyLeft_ = 0;
+    std::uint64_t monkeyDelivered_ = 0;
+    bool playingMonkey_ = false; // the actions are a monkey batch
 };
 
 } // namespace quilla

@@ -1,11 +1,14 @@
 #include "app/Program.h"
 
 #include "app/GameWorld.h"
+#include "app/MoviePlayer.h"
 #include "text/NoticeStrip.h"
 #include "text/TextPictures.h"
 
 #include "app/TitleMenuScene.h"
+#include "menus/ConfigScreen.h"
 #include "menus/SaveLoadScreen.h"
+#include "save/SaveFile.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "diag/EnvironmentReport.h"
@@ -20,7 +23,6 @@
 #include "media/display/DisplayModeManager.h"
 #include "media/layer/LayerList.h"
 #include "media/surface/Surface.h"
-#include "util/AtomicFile.h"
 #include "util/Trace.h"
 
 #include <cstdio>
@@ -65,6 +67,9 @@ public:
     std::unique_ptr<Overlay> makeTitleLoadOverlay() override {
         return std::make_unique<SaveLoadScreen>(program_.engine_, SaveLoadMode::Load);
     }
+    std::unique_ptr<Overlay> makeConfigOverlay() override {
+        return std::make_unique<ConfigScreen>(program_.engine_);
+    }
 
 private:
     [[maybe_unused]] Program& program_;
@@ -83,6 +88,8 @@ Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Tra
     factory_ = std::make_unique<Factory>(*this);
     displayModes_ = std::make_unique<DisplayModeManager>(platform_, &trace_);
     engine_.displayModes = displayModes_.get();
+    // Every switch of the screen mode, whoever made it, reaches the scenes.
+    displayModes_->setListener([this](bool full) { scenes_.routeScreenModeChanged(full); });
     engine_.platform = &platform_;
     engine_.clock = &clock_;
     engine_.settings = &settings_;
@@ -155,7 +162,8 @@ bool Program::start() {
     }
     // Half-written files of a run that was killed while saving; this copy is
     // the only one (checked above), so none of them is still being written.
-    (void)sweepStagingFiles(options_.saveDirectory);
+    // A save pair caught between its renames is completed first.
+    tidySaveDirectory(options_.saveDirectory);
     if (!openArchives()) {
         showStringMessage(StringId::MissingFiles, platform::MessageBoxStyle::Error);
         return false;
@@ -307,6 +315,8 @@ bool Program::startGraphics() {
     noticePictures_ = std::make_unique<ArchiveTextPictures>(archives_.get(), keys_.get());
     notices_ = std::make_unique<NoticeStrip>(layers_.get(), noticePictures_.get());
     engine_.notices = notices_.get();
+    movies_ = std::make_unique<MoviePlayer>(engine_);
+    engine_.movies = movies_.get();
     return true;
 }
 
@@ -351,6 +361,8 @@ bool Program::pumpEvents() {
         return false;
     platform::InputEvent event;
     while (platform_.pollEvent(event)) {
+        if (movies_ && movies_->handleEvent(event))
+            continue;
         if (!window_.handle(event))
             return false;
     }
@@ -364,13 +376,16 @@ bool Program::pass() {
         return false;
     // An open popup stands the scenes still, as the platform's modal menu
     // loop would.
-    if (!window_.modalOpen() && !scenes_.step())
+    // A playing movie holds the scenes still, as its modal loop would.
+    if (movies_ && movies_->playing())
+        movies_->pass();
+    else if (!window_.modalOpen() && !scenes_.step())
         return false;
     // A menu, dialog or overlay over the game completes a running stage
     // transition: they draw through the display, which waits for it.
     if (display_ && display_->transitionRunning() && (window_.modalOpen() || scenes_.overlay()))
         display_->finishTransition();
-    if (display_)
+    if (display_ && !state_.moviePlaying)
         display_->render(false, true);
     if (sound_)
         sound_->Reap([this](int place) {
@@ -396,6 +411,8 @@ void Program::shutdown() {
     if (shutDown_)
         return;
     shutDown_ = true;
+    if (movies_)
+        movies_->release();
     scenes_.shutdown();
     if (sound_)
         sound_->StopAll(SoundSystem::Notice::Silent);
@@ -405,6 +422,8 @@ void Program::shutdown() {
     engine_.display = nullptr;
     engine_.layers = nullptr;
     engine_.notices = nullptr;
+    engine_.movies = nullptr;
+    movies_.reset();
     notices_.reset();
     display_.reset();
     layers_.reset();

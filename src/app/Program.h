@@ -33,6 +33,7 @@ class VariableStore;
 class SeenPictureRegistry;
 class NoticeStrip;
 class TextPictures;
+class MoviePlayer;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -138,6 +139,7 @@ private:
     std::unique_ptr<TextPictures> noticePictures_;
     std::unique_ptr<NoticeStrip> notices_;
     std::unique_ptr<SoundSystem> sound_;
+    std::unique_ptr<MoviePlayer> movies_;
     std::unique_ptr<VariableStore> systemVariables_;
     std::unique_ptr<VariableStore> gameVariables_;
     std::unique_ptr<SeenPictureRegistry> seenPictures_;

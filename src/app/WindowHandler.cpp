@@ -126,11 +126,12 @@ bool WindowHandler::handle(const InputEvent& event) {
         // Another program took the focus: leave full screen and remember it;
         // without a window mode to go to, step aside minimised instead.
         if (!state.exiting && engine_.platform->screenMode() == platform::ScreenMode::FullScreen) {
+            // Through the display manager, so that the scenes hear of it.
             if (state.windowedUnavailable) {
                 engine_.platform->minimiseWindow();
-            } else if (engine_.platform->setScreenMode(platform::ScreenMode::Window, -1)) {
+            } else if (engine_.displayModes ? engine_.displayModes->setScreenMode(false)
+                                             : engine_.platform->setScreenMode(platform::ScreenMode::Window, -1)) {
                 (void)engine_.settings->setScreenMode(0);
-                tellScreenMode(false);
             }
         }
         return true;
@@ -269,17 +270,9 @@ void WindowHandler::toggleScreenMode() {
         return;
     if (!engine_.displayModes->toggle())
         return;
+    // The display manager has told the scenes.
     const bool full = engine_.displayModes->fullScreen();
     if (engine_.settings) (void)engine_.settings->setScreenMode(full ? 1 : 0);
-    tellScreenMode(full);
-}
-
-void WindowHandler::tellScreenMode(bool fullScreen) {
-    SceneManager& scenes = *engine_.scenes;
-    if (scenes.current())
-        scenes.current()->onScreenModeChanged(fullScreen);
-    if (scenes.overlay())
-        scenes.overlay()->onScreenModeChanged(fullScreen);
 }
 
 void WindowHandler::runCommand(int id, bool fromMenu) {
@@ -365,10 +358,8 @@ void WindowHandler::hideToTray() {
     if (engine_.scenes->current())
         engine_.scenes->current()->onHiddenToTray();
     if (engine_.displayModes && engine_.displayModes->fullScreen() && !state.windowedUnavailable) {
-        if (engine_.displayModes->setScreenMode(false)) {
+        if (engine_.displayModes->setScreenMode(false))
             (void)engine_.settings->setScreenMode(0);
-            tellScreenMode(false);
-        }
     }
     engine_.platform->minimiseWindow();
     state.hiddenInTray = true;

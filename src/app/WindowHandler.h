@@ -72,8 +72,6 @@ private:
     void restartCursorCountdown();
     void handleKeyUp(int key);
     void toggleScreenMode();
-    // Every switch of the screen mode is told to the scene and its overlay.
-    void tellScreenMode(bool fullScreen);
     // F12: the composed picture into the save directory's screenshots folder.
     void takeScreenshot();
     // Gives the event to an open popup. True when the popup took it.

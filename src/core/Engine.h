@@ -31,6 +31,7 @@ class DisplayModeManager;
 class SoundSystem;
 class NoticeStrip;
 class Questions;
+class MoviePlayer;
 struct AppState;
 class Scene;
 class Overlay;
@@ -82,6 +83,7 @@ struct Engine {
     NoticeStrip* notices = nullptr;
     // The program's message boxes (drawn over the picture, answered later).
     Questions* questions = nullptr;
+    MoviePlayer* movies = nullptr;
 
     std::filesystem::path gameDirectory; // where the archives are
     std::filesystem::path saveDirectory; // game directory + "save/"

@@ -116,4 +116,11 @@ bool SceneManager::routeRightButton() {
     return overlay_ && overlay_->onRightButton();
 }
 
+void SceneManager::routeScreenModeChanged(bool fullScreen) {
+    if (current_)
+        current_->onScreenModeChanged(fullScreen);
+    if (overlay_)
+        overlay_->onScreenModeChanged(fullScreen);
+}
+
 } // namespace quilla

@@ -48,6 +48,9 @@ public:
     // True when the scene or the overlay consumed it; otherwise the caller
     // opens the context menu.
     bool routeRightButton();
+    // The screen mode changed: the current scene hears of it, then the
+    // overlay.
+    void routeScreenModeChanged(bool fullScreen);
 
 private:
     void destroyOverlay();

@@ -64,6 +64,8 @@ struct InputEvent {
     bool alt = false;
     bool ctrl = false;
     bool shift = false;
+    // A key-down the keyboard repeats while the key is held.
+    bool repeat = false;
     std::string text;
 };
 

@@ -3,12 +3,15 @@
 #include "media/picture/PngCodec.h"
 #include "save/DeflateFileWriter.h"
 #include "save/InflateFileReader.h"
+#include "util/AtomicFile.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <map>
+#include <vector>
 #include <system_error>
 
 namespace quilla {
@@ -81,12 +84,17 @@ std::string headerBytes(const SaveHeader& header) {
     return out;
 }
 
-// A name beside `target` for a finished file that waits to be put in place.
-fs::path stagingPath(const fs::path& target) {
+// A name beside `target`: ".new" for a finished file that waits to be put
+// in place, ".old" for the old file moved aside meanwhile.
+fs::path stagingPath(const fs::path& target, const char* mark = ".new") {
     static std::atomic<unsigned> counter{0};
     fs::path staged = target;
-    staged += ".new" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+    staged += mark + std::to_string(::getpid()) + "-" + std::to_string(counter++);
     return staged;
+}
+
+bool renamed(const fs::path& from, const fs::path& to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
 }
 
 void removeQuietly(const fs::path& file) {
@@ -127,7 +135,12 @@ bool readSaveHeader(const fs::path& file, SaveHeader& header) {
 }
 
 bool writeSave(const fs::path& saveFile, const fs::path& thumbFile, const SaveHeader& header,
-               std::string_view body, const Surface* thumbnail) {
+               std::string_view body, const Surface* thumbnail,
+               const std::function<void()>& beforeEachMove) {
+    const auto putInPlace = [&beforeEachMove](const fs::path& from, const fs::path& to) {
+        if (beforeEachMove) beforeEachMove();
+        return renamed(from, to);
+    };
     // A comment a reader would refuse, or one cut short by a 0 byte, would
     // make a save that cannot be read back as written.
     if (saveFile.empty() || header.comment.size() > kMaxStoredCommentBytes ||
@@ -148,38 +161,104 @@ bool writeSave(const fs::path& saveFile, const fs::path& thumbFile, const SaveHe
         return false;
     }
 
-    // The thumbnail goes in place first: should the save's rename then fail,
-    // the old thumbnail is put back from a link kept to it, and the old save
-    // was never touched.
-    fs::path oldThumb;
-    if (thumbnail) {
-        std::error_code ec;
-        if (fs::is_regular_file(thumbFile, ec)) {
-            oldThumb = stagingPath(thumbFile);
-            fs::create_hard_link(thumbFile, oldThumb, ec);
-            if (ec) oldThumb.clear();
-        }
-        if (std::rename(stagedThumb.c_str(), thumbFile.c_str()) != 0) {
-            removeQuietly(stagedSave);
-            removeQuietly(stagedThumb);
-            removeQuietly(oldThumb);
-            return false;
-        }
-    }
-    if (std::rename(stagedSave.c_str(), saveFile.c_str()) != 0) {
+    if (!thumbnail) {
+        if (putInPlace(stagedSave, saveFile)) return true;
         removeQuietly(stagedSave);
-        if (thumbnail) {
-            if (oldThumb.empty() || std::rename(oldThumb.c_str(), thumbFile.c_str()) != 0) {
-                // No old thumbnail to return to: without its save the new one
-                // would mark the slot as used by a save that is not there.
-                if (oldThumb.empty()) removeQuietly(thumbFile);
-                removeQuietly(oldThumb);
-            }
-        }
         return false;
     }
+
+    // The pair goes in place so that the slot never shows the picture of one
+    // game beside the save of another, even when the program is killed
+    // between two renames: the old thumbnail is moved aside first (for that
+    // moment the slot counts as unused), then the save goes in, then its
+    // thumbnail. The old files stay under ".old" names until the end, so a
+    // failed rename can put the old pair back; repairSavePairs finishes or
+    // undoes at start-up what a killed run left half done.
+    std::error_code ec;
+    fs::path oldSave;
+    if (fs::is_regular_file(saveFile, ec)) {
+        oldSave = stagingPath(saveFile, ".old");
+        fs::create_hard_link(saveFile, oldSave, ec);
+        if (ec) oldSave.clear();
+    }
+    fs::path oldThumb;
+    if (fs::is_regular_file(thumbFile, ec)) {
+        oldThumb = stagingPath(thumbFile, ".old");
+        if (!putInPlace(thumbFile, oldThumb)) oldThumb.clear();
+    }
+    const auto giveUp = [&] {
+        if (!oldThumb.empty()) (void)renamed(oldThumb, thumbFile);
+        removeQuietly(stagedSave);
+        removeQuietly(stagedThumb);
+        removeQuietly(oldSave);
+        return false;
+    };
+    if (fs::exists(thumbFile, ec)) return giveUp(); // could not be moved aside
+    if (!putInPlace(stagedSave, saveFile)) return giveUp();
+    if (!putInPlace(stagedThumb, thumbFile)) {
+        // The new save without its picture would stand for a game the slot
+        // does not show: the old save goes back beside the old thumbnail.
+        if (oldSave.empty() || !renamed(oldSave, saveFile)) removeQuietly(saveFile);
+        return giveUp();
+    }
+    removeQuietly(oldSave);
     removeQuietly(oldThumb);
     return true;
+}
+
+int repairSavePairs(const fs::path& saveDir) {
+    // The staging files of the directory, by the name they stand for.
+    struct Staged {
+        std::vector<fs::path> fresh; // ".new"
+        std::vector<fs::path> old;   // ".old"
+    };
+    std::map<std::string, Staged, std::less<>> staged;
+    std::error_code ec;
+    for (fs::directory_iterator it(saveDir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        if (!it->is_regular_file(typeError) || typeError) continue;
+        const std::string name = it->path().filename().string();
+        const auto parsed = parseStagingFileName(name);
+        if (!parsed) continue;
+        Staged& entry = staged[std::string(parsed->target)];
+        if (parsed->mark == "new") entry.fresh.push_back(it->path());
+        if (parsed->mark == "old") entry.old.push_back(it->path());
+    }
+    const auto newest = [](const std::vector<fs::path>& files) {
+        fs::path best;
+        fs::file_time_type bestTime{};
+        for (const fs::path& file : files) {
+            std::error_code timeError;
+            const auto time = fs::last_write_time(file, timeError);
+            if (timeError) continue;
+            if (best.empty() || time > bestTime) best = file, bestTime = time;
+        }
+        return best;
+    };
+    const auto lookup = [&staged](const std::string& target) -> const Staged* {
+        const auto it = staged.find(target);
+        return it == staged.end() ? nullptr : &it->second;
+    };
+
+    int repaired = 0;
+    for (int slot = 0; slot <= 9999; ++slot) {
+        const fs::path thumb = thumbnailPath(saveDir, slot);
+        const Staged* thumbs = lookup(thumb.filename().string());
+        if (!thumbs || fs::exists(thumb, ec)) continue;
+        // A save still waiting under its staging name was never put in
+        // place: the old pair stands, so the old thumbnail comes back.
+        // Otherwise the new save is in place and its thumbnail follows it.
+        const Staged* saves = lookup(saveFilePath(saveDir, slot).filename().string());
+        const bool saveWaiting = saves && !saves->fresh.empty();
+        const fs::path back = newest(saveWaiting ? thumbs->old : thumbs->fresh);
+        if (!back.empty() && renamed(back, thumb)) ++repaired;
+    }
+    return repaired;
+}
+
+void tidySaveDirectory(const fs::path& saveDir) {
+    (void)repairSavePairs(saveDir);
+    (void)sweepStagingFiles(saveDir);
 }
 
 // --- SaveFileReader ---

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,9 +42,22 @@ struct SaveHeader {
 // files that are renamed over the old ones only when both were written, so
 // the previous save in the slot survives any failure. False on any failure,
 // leaving no new or half-written file.
+// `beforeEachMove`, when given, is called before each rename that puts the
+// pair in place (the kill tests stop the process there).
 [[nodiscard]] bool writeSave(const std::filesystem::path& saveFile,
                              const std::filesystem::path& thumbFile, const SaveHeader& header,
-                             std::string_view body, const Surface* thumbnail);
+                             std::string_view body, const Surface* thumbnail,
+                             const std::function<void()>& beforeEachMove = {});
+
+// Completes the save pairs a killed writeSave left half in place (a slot
+// whose thumbnail is missing while its staged files are there): the old
+// thumbnail comes back when the new save never went in, else the new
+// thumbnail joins the new save. Run before the staging files are swept; the
+// number of slots repaired.
+int repairSavePairs(const std::filesystem::path& saveDir);
+// What start-up does to the save directory before anything reads it: the
+// half-done pairs repaired, then every staging file of a killed run swept.
+void tidySaveDirectory(const std::filesystem::path& saveDir);
 
 // Opens a save for reading its body line by line (the header checked as
 // readSaveHeader does).

@@ -106,7 +106,7 @@ struct SaveStateRecord {
     StageRotation fgRotation;
 
     // --- extra list: never set by a command, only carried from a loaded
-    // game into the next save. Kept in the order of its int keys. ---
+    // game into the next save. Kept as read, in its order. ---
     std::vector<std::pair<int, std::string>> extras;
 
     void setScript(std::string file) { scriptFile = std::move(file); }

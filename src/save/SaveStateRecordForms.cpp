@@ -133,21 +133,6 @@ std::string indexed(const char* prefix, int i) {
     return prefix + std::to_string(i);
 }
 
-// The extras in key order, one entry per key (the last one given wins, as a
-// map assignment would).
-std::vector<std::pair<int, std::string>> ordered(std::vector<std::pair<int, std::string>> list) {
-    std::stable_sort(list.begin(), list.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<std::pair<int, std::string>> out;
-    for (auto& entry : list) {
-        if (!out.empty() && out.back().first == entry.first)
-            out.back() = std::move(entry);
-        else
-            out.push_back(std::move(entry));
-    }
-    return out;
-}
-
 // --- writing ---
 
 class Writer {
@@ -200,7 +185,7 @@ class Writer {
 
     void extras() {
         int n = 0;
-        for (const auto& [key, text] : ordered(record_.extras))
+        for (const auto& [key, text] : record_.extras)
             add(indexed(form_ == Form::Long ? "!chL_" : "chL_", n++),
                 std::to_string(key) + '\t' + safeExtraString(text));
     }
@@ -274,8 +259,10 @@ class Reader {
         }
     }
 
-    // Numbered from 0 up to the first missing number; each value is the key,
-    // a tab and the string. A value without a tab is skipped.
+    // Numbered from 0 up to the first missing number; each value is an int,
+    // a tab and the string. A value without a tab is skipped. Nothing in the
+    // program reads the list, so it is carried in the order read, entries
+    // with the same int included, to be written back as it came.
     void extras() {
         std::vector<std::pair<int, std::string>> list;
         for (int n = 0;; ++n) {
@@ -286,17 +273,29 @@ class Reader {
             list.emplace_back(asciiToInt(std::string_view(*value).substr(0, tab)),
                               value->substr(tab + 1));
         }
-        record_.extras = ordered(std::move(list));
+        record_.extras = std::move(list);
     }
 
     SaveStateRecord take() { return std::move(record_); }
 
   private:
+    // A value that does not start with a number (after blanks and a sign)
+    // keeps the field's default: "abc" as a volume would silence the music.
+    // Digits followed by other text read the leading number, as "%d" does.
     void readInt(const std::optional<std::string>& value, int& field) const {
-        if (value)
-            field = asciiToInt(*value);
-        else if (form_ == Form::Compact)
+        if (value) {
+            if (startsWithNumber(*value)) field = asciiToInt(*value);
+        } else if (form_ == Form::Compact) {
             field = 0;
+        }
+    }
+
+    static bool startsWithNumber(std::string_view text) {
+        std::size_t i = 0;
+        while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r')))
+            ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+        return i < text.size() && text[i] >= '0' && text[i] <= '9';
     }
 
     const SaveStateRecord::Lookup& get_;

@@ -4,6 +4,7 @@
 #include "core/SystemParams.h"
 #include "media/sound/SoundName.h"
 #include "media/sound/SoundSystem.h"
+#include "util/Numbers.h"
 #include "util/ShiftJis.h"
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void GameSound::playMusic(std::string_view text, int fadeIn, int fadeOut, int vo
     const int base = settings_.volumeBGM();
     const SoundName old = SoundName::split(record_.music, base);
     const SoundName next = SoundName::split(name, base);
-    const int volume = base * volumePercent / 100;
+    const int volume = percentOf(base, volumePercent);
 
     if (musicPlace_ >= 0 && !record_.music.empty() && old.entry == next.entry) {
         // The same music keeps playing; only its percentage and pan follow.
@@ -216,7 +217,7 @@ void GameSound::settingsChanged() {
         stopMusic();
     } else if (musicPlace_ >= 0 && sound_) {
         sound_->FinishFade(musicPlace_);
-        sound_->SetVolume(musicPlace_, settings_.volumeBGM() * musicVolume_ / 100);
+        sound_->SetVolume(musicPlace_, percentOf(settings_.volumeBGM(), musicVolume_));
     } else if (!record_.music.empty()) {
         playMusic(record_.music, 0, 0, record_.musicVolume, MusicClock::Keep);
     }

@@ -65,6 +65,11 @@ void NoticeStrip::Advance(std::uint32_t now) {
     }
 }
 
+void NoticeStrip::RemoveAll() {
+    notices_.clear();
+    nextX_ = 0;
+}
+
 const Layer* NoticeStrip::layer(std::size_t i) const {
     return i < notices_.size() ? &notices_[i]->layer : nullptr;
 }

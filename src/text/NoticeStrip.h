@@ -33,6 +33,8 @@ class NoticeStrip {
     bool Show(std::string_view picture, std::uint32_t duration);
     // Moves the notices by the ticks since the previous call (1 on the first).
     void Advance(std::uint32_t now);
+    // Takes every notice off the screen at once (a movie starts or ended).
+    void RemoveAll();
 
     std::size_t count() const { return notices_.size(); }
     // The layer of notice `i` (oldest first), for tests.

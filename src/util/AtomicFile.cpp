@@ -91,9 +91,9 @@ bool readWholeFile(const std::filesystem::path& file, std::string& out) {
     return ok;
 }
 
-bool isStagingFileName(std::string_view name) {
-    // From the end: digits, "-", digits, then ".tmp" or ".new" after a
-    // non-empty name.
+std::optional<StagingName> parseStagingFileName(std::string_view name) {
+    // From the end: digits, "-", digits, then the mark after a non-empty
+    // name.
     auto digitsBefore = [&name](std::size_t end) {
         std::size_t i = end;
         while (i > 0 && name[i - 1] >= '0' && name[i - 1] <= '9')
@@ -102,12 +102,17 @@ bool isStagingFileName(std::string_view name) {
     };
     std::size_t end = name.size();
     std::size_t start = digitsBefore(end);
-    if (start == end || start == 0 || name[start - 1] != '-') return false;
+    if (start == end || start == 0 || name[start - 1] != '-') return std::nullopt;
     end = start - 1;
     start = digitsBefore(end);
-    if (start == end || start < 5) return false;
-    const std::string_view mark = name.substr(start - 4, 4);
-    return mark == ".tmp" || mark == ".new";
+    if (start == end || start < 5 || name[start - 4] != '.') return std::nullopt;
+    const std::string_view mark = name.substr(start - 3, 3);
+    if (mark != "tmp" && mark != "new" && mark != "old") return std::nullopt;
+    return StagingName{name.substr(0, start - 4), mark};
+}
+
+bool isStagingFileName(std::string_view name) {
+    return parseStagingFileName(name).has_value();
 }
 
 int sweepStagingFiles(const std::filesystem::path& dir) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -43,9 +44,15 @@ private:
 // Writes the whole of `bytes` to `target` through an AtomicFile.
 [[nodiscard]] bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
-// Whether `name` is one of the program's own staging names: a file name
-// followed by ".tmp" or ".new", a process id, "-" and a number (what a
-// write left behind when the program was killed in the middle of it).
+// One of the program's own staging names: the name of the file it stands
+// for, then ".tmp" (being written), ".new" (written, waiting to be put in
+// place) or ".old" (an old file moved aside while its successor goes in),
+// a process id, "-" and a number. A killed write leaves such files behind.
+struct StagingName {
+    std::string_view target; // the file name it stands for
+    std::string_view mark;   // "tmp", "new" or "old"
+};
+std::optional<StagingName> parseStagingFileName(std::string_view name);
 bool isStagingFileName(std::string_view name);
 // Removes the staging files a killed run left directly in `dir` (nothing
 // else, and nothing in folders below it); the number removed.

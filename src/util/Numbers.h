@@ -42,4 +42,15 @@ inline int asciiToIntClamped(std::string_view text) {
     return static_cast<int>(negative ? -value : value);
 }
 
+// `percent` per cent of `value`, rounded towards zero as int arithmetic
+// would, but computed wide and held to the int range: both numbers may come
+// from a script, a save or the settings file, and their product can leave
+// 32 bits.
+inline int percentOf(int value, int percent) {
+    const long long scaled = static_cast<long long>(value) * percent / 100;
+    if (scaled > 0x7FFFFFFFLL) return 0x7FFFFFFF;
+    if (scaled < -0x80000000LL) return static_cast<int>(-0x7FFFFFFFLL - 1);
+    return static_cast<int>(scaled);
+}
+
 } // namespace quilla

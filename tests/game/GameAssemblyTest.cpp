@@ -248,13 +248,14 @@ TEST(GameAssembly, AutoSkipAndHideAreRefusedWhileAnOverlayIsOpen) {
     EXPECT_EQ(scene->runtime()->playMode(), PlayMode::Normal);
 }
 
-TEST(GameAssembly, TheConfigCommandDoesNothingWithoutAConfigurationScreen) {
+TEST(GameAssembly, TheConfigCommandStopsAutoPlayAndOpensTheScreen) {
+    // The game has no configuration pictures: the screen closes at once.
     GamePlay play(stageGame(kBig + ".wait 3000\n"), "start.sc", "50 key Alt+A\n60 key Alt+C\n");
     play.runUntil(70);
     ASSERT_GE(play.tickOf("\tcommand\t32781"), 0) << play.trace();
-    EXPECT_LT(play.tickOf("\toverlay\topen"), 0);
-    // Auto play, started before, is still on: nothing at all happened.
-    EXPECT_EQ(gameScene(play)->runtime()->playMode(), PlayMode::Auto);
+    EXPECT_GE(play.tickOf("\toverlay\topen\tconfig"), 0) << play.trace();
+    EXPECT_GE(play.tickOf("\toverlay\tclosed\tconfig"), 0) << play.trace();
+    EXPECT_EQ(gameScene(play)->runtime()->playMode(), PlayMode::Normal);
 }
 
 // --- voices -------------------------------------------------------------------------
@@ -379,6 +380,22 @@ TEST(GameAssembly, ClosingAnOverlayPlaysTheRecordedSoundsAgain) {
     EXPECT_NE(play.trace().rfind("m01.ogg"), std::string::npos);
 }
 
+TEST(GameAssembly, MusicVolumesAtTheEndsOfTheIntRangePlayWithoutOverflow) {
+    // The settings' base volume and the script's percentage multiply; both
+    // are outside input, so the product must not leave the int range.
+    const int rate = 44100;
+    GameFiles files = stageGame(".playBGM m01.ogg 0 0 2147483647\n.wait 50\n"
+                                ".playBGM m01.ogg[100,0] 0 0 -2147483648\n.wait 50\n"
+                                ".playBGM m01.ogg 0 0 100\n.debug\n.wait 3000\n");
+    files.file("bgm", "m01.ogg", test::encodeOgg(test::makeTone(rate, 2, rate), 2, rate));
+    files.save["sysparams.txt"] = "volumeBGM\t2000000000\n";
+    GamePlay play(files);
+    ASSERT_GE(play.runUntilTraced("\t.debug"), 0) << play.trace();
+    EXPECT_GE(play.tickOf("\tsound\tstart"), 0) << play.trace();
+    auto& sounds = dynamic_cast<SoundHost&>(gameScene(play)->runtime()->hooks()).gameSound();
+    EXPECT_EQ(sounds.record().music, "m01.ogg");
+}
+
 TEST(GameAssembly, AFailedAutomaticSaveIsTriedAgainAtTheNextMessage) {
     // Every third command may save; the automatic slot cannot be written (a
     // folder stands in its place), so each message start tries again instead
@@ -465,6 +482,46 @@ TEST(GameAssembly, TheFirstStageAfterALoadRunsItsTransition) {
     const std::uint32_t mid = play.pixel(400, 300) & 0xFF;
     EXPECT_GT(mid, kDark & 0xFF);
     EXPECT_LT(mid, kLight & 0xFF);
+}
+
+// The save's body as lines, and a save written from such lines.
+std::vector<std::string> saveLines(const std::filesystem::path& file, SaveHeader& header) {
+    SaveFileReader reader;
+    EXPECT_TRUE(reader.open(file));
+    header = reader.header();
+    std::vector<std::string> lines;
+    while (auto line = reader.nextLine())
+        lines.push_back(*line);
+    return lines;
+}
+
+TEST(GameAssembly, TheExtraListOfALoadedGameTravelsIntoItsNextSaveAsItCame) {
+    GamePlay play(stageGame(".stage * dark.png 0 0\n.wait 3000\n"), "start.sc", "100 key Alt+Q\n");
+    ASSERT_GE(play.runUntilTraced("\tsave\t"), 0) << play.trace();
+    const auto dir = play.program().engine().saveDirectory;
+    SaveHeader header;
+    std::vector<std::string> lines = saveLines(saveFilePath(dir, 1), header);
+    ASSERT_FALSE(lines.empty());
+    // Out of key order, one key twice: nothing may sort or merge them.
+    const std::vector<std::string> extras = {"!chL_0\t9\tnine", "!chL_1\t3\tthree",
+                                             "!chL_2\t3\tagain"};
+    lines.insert(lines.begin() + 1, extras.begin(), extras.end());
+    std::string body;
+    for (const auto& line : lines)
+        body += line + '\n';
+    const auto edited = saveFilePath(dir, 50);
+    ASSERT_TRUE(writeSave(edited, thumbnailPath(dir, 50), header, body, nullptr));
+    ASSERT_TRUE(gameScene(play)->loadFromFile(edited.string()));
+    play.runUntil(play.now() + 20);
+
+    Scene::SaveRequest request;
+    request.file = saveFilePath(dir, 51).string();
+    request.thumbnailFile = thumbnailPath(dir, 51).string();
+    ASSERT_TRUE(gameScene(play)->saveToFile(request));
+    std::vector<std::string> saved;
+    for (const auto& line : saveLines(request.file, header))
+        if (line.rfind("!chL_", 0) == 0) saved.push_back(line);
+    EXPECT_EQ(saved, extras);
 }
 
 TEST(GameAssembly, AChoiceAutoSaveWithNoEarlierMessageResumesAtTheChoice) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <sstream>
 
 namespace quilla::test {
@@ -109,6 +110,21 @@ long GamePlay::tickOf(const std::string& what, int nth) const {
         if (nth-- == 0) return std::stol(line.substr(0, line.find('\t')));
     }
     return -1;
+}
+
+void GamePlay::recordAudio() {
+    runner_->setAudioOutput((dir_.path() / "recorded.wav").string());
+}
+
+std::vector<std::int16_t> GamePlay::recordedAudio() {
+    EXPECT_TRUE(runner_->finish());
+    const std::string wav = readFile(dir_.path() / "recorded.wav");
+    std::vector<std::int16_t> samples;
+    const auto data = wav.find("data");
+    if (data == std::string::npos || data + 8 > wav.size()) return samples;
+    samples.resize((wav.size() - data - 8) / 2);
+    std::memcpy(samples.data(), wav.data() + data + 8, samples.size() * 2);
+    return samples;
 }
 
 std::uint32_t GamePlay::pixel(int x, int y) {

@@ -64,6 +64,12 @@ class GamePlay {
     long tickOf(const std::string& what, int nth = 0) const;
     // The composed screen's pixel (XRGB).
     std::uint32_t pixel(int x, int y);
+    // Records the mixed sound from the next tick on, as quilla-run's --audio
+    // does; recordedAudio() closes the file and gives its interleaved
+    // stereo samples.
+    void recordAudio();
+    std::vector<std::int16_t> recordedAudio();
+    platform::HeadlessPlatform& platform() { return platform_; }
 
     Program& program() { return *program_; }
     const std::filesystem::path& gameDir() const { return dir_.path(); }

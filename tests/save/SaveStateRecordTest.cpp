@@ -286,12 +286,23 @@ TEST(SaveStateRecord, MissingValuesReadAsDefaultsInLongFormAndZeroInCompactForm)
     EXPECT_EQ(c.transitionParam, 0);
     EXPECT_EQ(c.bgRotation, StageRotation{});
 
-    // Ints are read the lenient "%d" way: leading number, else 0.
-    KeyMap ints = {{"CS2", " 42abc"}, {"CS3", "x"}, {"CB1v", "-7"}};
+    // Ints read their leading number; a value that does not start with one
+    // keeps the default, in both forms.
+    KeyMap ints = {{"CS2", " 42abc"}, {"CS3", "x"}, {"CB1v", "-7"}, {"Ce3", "-"}};
     const SaveStateRecord i = SaveStateRecord::fromCompactForm(ints);
     EXPECT_EQ(i.scriptPointer, 42);
-    EXPECT_EQ(i.scriptId, 0);
+    EXPECT_EQ(i.scriptId, -1);
     EXPECT_EQ(i.bgmVolume, -7);
+    EXPECT_EQ(i.effectCount, -1);
+
+    KeyMap longMap = toMap(SaveStateRecord{}.longForm());
+    longMap["!bgm_Volume"] = "abc";
+    longMap["!stage_BGX"] = "+12px";
+    longMap["!frameParam"] = "";
+    const SaveStateRecord l = SaveStateRecord::fromLongForm(lookupIn(longMap));
+    EXPECT_EQ(l.bgmVolume, 100);
+    EXPECT_EQ(l.bgX, 12);
+    EXPECT_EQ(l.frameParam, -1);
 }
 
 TEST(SaveStateRecord, FullRecordRoundTripsThroughBothForms) {
@@ -306,14 +317,17 @@ TEST(SaveStateRecord, FullRecordRoundTripsThroughBothForms) {
     EXPECT_EQ(r.extras.size(), 3u);
 }
 
-TEST(SaveStateRecord, ExtrasAreWrittenInKeyOrderAndReadUntilTheFirstMissingNumber) {
+TEST(SaveStateRecord, ExtrasTravelAsReadAndAreReadUntilTheFirstMissingNumber) {
     SaveStateRecord r;
     r.extras = {{9, "nine"}, {-1, "minus"}, {3, "a\tb"}, {3, "three"}};
     const KeyMap longMap = toMap(r.longForm());
-    EXPECT_EQ(longMap.at("!chL_0"), "-1\tminus");
-    EXPECT_EQ(longMap.at("!chL_1"), "3\tthree"); // the later entry for a key wins
-    EXPECT_EQ(longMap.at("!chL_2"), "9\tnine");
-    EXPECT_EQ(longMap.count("!chL_3"), 0u);
+    EXPECT_EQ(longMap.at("!chL_0"), "9\tnine");
+    EXPECT_EQ(longMap.at("!chL_1"), "-1\tminus");
+    EXPECT_EQ(longMap.at("!chL_2"), "3\ta\tb");
+    EXPECT_EQ(longMap.at("!chL_3"), "3\tthree");
+    EXPECT_EQ(longMap.count("!chL_4"), 0u);
+    EXPECT_EQ(readLong(r.longForm()).extras, r.extras);
+    EXPECT_EQ(readCompact(r.compactForm()).extras, r.extras);
 
     KeyMap map = toMap(SaveStateRecord{}.longForm());
     map["!chL_0"] = "12\ttwelve\twith tab";
@@ -322,12 +336,12 @@ TEST(SaveStateRecord, ExtrasAreWrittenInKeyOrderAndReadUntilTheFirstMissingNumbe
     map["!chL_3"] = "5\t";
     map["!chL_5"] = "6\tafter gap"; // never reached
     const std::vector<std::pair<int, std::string>> expected = {
-        {0, "not int"}, {5, ""}, {12, "twelve\twith tab"}};
+        {12, "twelve\twith tab"}, {0, "not int"}, {5, ""}};
     EXPECT_EQ(SaveStateRecord::fromLongForm(lookupIn(map)).extras, expected);
 
     KeyMap compact = {
         {"chL_0", "4\tfour"}, {"chL_1", "bare"}, {"chL_2", "1\tone"}, {"chL_4", "2\tlost"}};
-    const std::vector<std::pair<int, std::string>> expectedCompact = {{1, "one"}, {4, "four"}};
+    const std::vector<std::pair<int, std::string>> expectedCompact = {{4, "four"}, {1, "one"}};
     EXPECT_EQ(SaveStateRecord::fromCompactForm(compact).extras, expectedCompact);
 }
 

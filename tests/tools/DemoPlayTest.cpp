@@ -1,6 +1,8 @@
 // Plays the demo game headless as a player would: "NewGame" on the title,
 // clicks on the message text, one choice, and on to the end of the route.
 #include "app/TitleMenuScene.h"
+#include "media/picture/PngCodec.h"
+#include "media/surface/Surface.h"
 #include "script/VariableStore.h"
 #include "support/TestPaths.h"
 #include "util/ShiftJis.h"
@@ -8,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <iterator>
 #include <fstream>
@@ -156,6 +161,61 @@ TEST(DemoPlay, QuickSaveThenLoadResumesAtTheSavedMessage) {
     const auto first = std::find_if(resumed, fromTitle.end(), isMessage);
     ASSERT_NE(first, fromTitle.end());
     EXPECT_EQ(messageId(*first), messageId(*before));
+}
+
+// The event replay of the movies: the opening, the film reel (AVI) and the
+// ending, one after the other. A frame taken during the reel's first second
+// shows its seven colour bars, and its tone is in the recorded sound.
+TEST(DemoPlay, TheMovieReplayShowsTheReelsColourBarsAndPlaysItsTone) {
+    test::TempDir dir;
+    const fs::path game = buildDemo(dir);
+    const fs::path frames = dir / "frames";
+    fs::create_directories(frames);
+    const fs::path trace = dir / "trace.txt";
+    const fs::path wav = dir / "sound.wav";
+    ASSERT_EQ(run("'" + tool("quilla-run") + "' '" + game.string() + "' --script evMov.sc --until 1200" +
+                  " --trace '" + trace.string() + "' --frames '" + frames.string() + "' --every 10" +
+                  " --audio '" + wav.string() + "' --save '" + (dir / "save").string() + "'"),
+              0);
+    const auto events = traceEvents(trace);
+    for (const char* name : {"op.mpg", "reel.avi", "ed.mpg"})
+        EXPECT_TRUE(has(events, std::string("movie\tend\t") + name + "\tplayed")) << name;
+    long start = -1;
+    {
+        std::ifstream in(trace);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.find("\tmovie\tstart\treel.avi") != std::string::npos) start = std::stol(line);
+    }
+    ASSERT_GT(start, 0);
+
+    // A frame 30 to 40 ticks into the reel: 640 x 480 centred at (80, 60).
+    const long tick = (start + 39) / 10 * 10;
+    char name[32];
+    std::snprintf(name, sizeof name, "frame%08ld.png", tick);
+    Surface shot;
+    ASSERT_TRUE(DecodePngBytes(shot, test::readFile(frames / name), AlphaMode::Keep));
+    const std::uint32_t bars[] = {0xC0C0C0, 0xC0C000, 0x00C0C0, 0x00C000, 0xC000C0, 0xC00000, 0x0000C0};
+    for (int i = 0; i < 7; ++i) {
+        const std::uint32_t p = shot.GetPixelRaw(80 + (2 * i + 1) * 640 / 14, 300) & 0xFFFFFF;
+        for (int shift : {0, 8, 16})
+            EXPECT_NEAR(int((p >> shift) & 0xFF), int((bars[i] >> shift) & 0xFF), 24) << i << " " << std::hex << p;
+    }
+
+    // The bars' 1 kHz tone at a quarter of full scale, during their second.
+    const std::string sound = test::readFile(wav);
+    const auto data = sound.find("data");
+    ASSERT_NE(data, std::string::npos);
+    double sum = 0;
+    long n = 0;
+    for (long f = (start + 20) * 441; f < (start + 80) * 441; ++f, ++n) {
+        std::int16_t v = 0;
+        const std::size_t at = data + 8 + std::size_t(f) * 4;
+        ASSERT_LT(at + 2, sound.size());
+        std::memcpy(&v, sound.data() + at, 2);
+        sum += double(v) * v;
+    }
+    EXPECT_NEAR(std::sqrt(sum / double(n)), 0.25 * 32767 / std::sqrt(2.0), 400);
 }
 
 } // namespace

@@ -45,7 +45,8 @@ TEST(AtomicFile, StagingFilesOfAKilledRunAreSweptAndNothingElse) {
         {"sysparams.txt.tmp17-3", true},      {"quil0001.sav.new4242-0.tmp4242-2", true},
         {"quil0001.sav", false},              {"notes.new", false},
         {"x.tmp12-", false},                  {"x.tmp-3", false},
-        {".tmp12-3", false},                  {"quil0001.sav.old4242-0", false},
+        {".tmp12-3", false},                  {"quil0001.sav.old4242-0", true},
+        {"x.bak12-3", false},
         {"report.txt", false},
     };
     test::TempDir dir;
@@ -55,8 +56,13 @@ TEST(AtomicFile, StagingFilesOfAKilledRunAreSweptAndNothingElse) {
         EXPECT_EQ(isStagingFileName(name), staging) << name;
         test::writeFile(dir / name, "x");
     }
-    EXPECT_EQ(sweepStagingFiles(dir.path()), 4);
+    EXPECT_EQ(sweepStagingFiles(dir.path()), 5);
     for (const auto& [name, staging] : names)
         EXPECT_EQ(std::filesystem::exists(dir / name), !staging) << name;
     EXPECT_TRUE(std::filesystem::exists(dir / "sub" / "inside.sav.new1-1"));
+
+    const auto parsed = parseStagingFileName("quil0001.png.old12-3");
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->target, "quil0001.png");
+    EXPECT_EQ(parsed->mark, "old");
 }

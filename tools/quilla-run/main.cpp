@@ -2,6 +2,7 @@
 // input script, and writes a trace of what happened.
 #include "app/HeadlessRunner.h"
 #include "explore/Explorer.h"
+#include "explore/Soak.h"
 
 #include "util/AtomicFile.h"
 #include "util/Trace.h"
@@ -33,6 +34,14 @@ void usage(std::FILE* out) {
         "  --trace FILE     write the trace (tab-separated, one event a line)\n"
         "  --script NAME[#LABEL]  start a game directly on that script\n"
         "  --seed N         random seed (default 1)\n"
+        "  --soak N         play the game from the title to its end N times in this\n"
+        "                   one process (reading on, choices in turn) and print the\n"
+        "                   resident memory after each play; exit 1 when the last\n"
+        "                   is more than 5% above the first or a play went wrong\n"
+        "  --monkey N       after the input script, N random events (clicks, keys,\n"
+        "                   wheel, accelerators, answers) from --seed, the program\n"
+        "                   started again whenever the input ends it; prints how\n"
+        "                   many were delivered (--until: ticks per start)\n"
         "  --loose DIR      read DIR/<archive>/<entry> (DIR/scr/test.sc) before the\n"
         "                   archives, as the files stand\n"
         "  --audio FILE     write the mixed sound as a 44100 Hz stereo WAV file\n"
@@ -60,6 +69,36 @@ void usage(std::FILE* out) {
         out);
 }
 
+// Random input until `events` were delivered. A run that the input ends
+// (a "yes" to the exit question) is followed by a new start of the program
+// on the same save directory, the random stream going on where it stopped;
+// each run stops at `until` ticks (0: no limit).
+int runMonkey(const quilla::ProgramOptions& options, quilla::Trace& trace,
+              std::vector<quilla::platform::InputAction> actions, std::uint32_t until,
+              unsigned long long events) {
+    using namespace quilla;
+    platform::MonkeyInput monkey(options.randomSeed);
+    unsigned long long delivered = 0, ticks = 0;
+    int runs = 0;
+    while (delivered < events) {
+        platform::HeadlessPlatform platform;
+        platform::VirtualTimerDevice timer;
+        Program program(platform, timer, trace, options);
+        HeadlessRunner runner(platform, timer, std::move(actions), until);
+        actions.clear();
+        runner.setMonkey(monkey, events - delivered);
+        program.run(&runner);
+        ++runs;
+        ticks += program.clock().now();
+        // A program that takes no input at all would loop here for ever.
+        if (runner.monkeyDelivered() == 0) break;
+        delivered += runner.monkeyDelivered();
+    }
+    std::printf("monkey: %llu of %llu events delivered in %d runs, %llu ticks\n", delivered, events,
+                runs, ticks);
+    return delivered == events ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -69,6 +108,8 @@ int main(int argc, char** argv) {
     std::uint32_t until = 0;
     std::string framesDir, audioFile;
     std::uint32_t every = 0;
+    unsigned long long monkeyEvents = 0;
+    int soakPlays = 0;
     bool exploring = false;
     explore::Options exploreOptions;
     for (int i = 1; i < argc; ++i) {
@@ -105,6 +146,10 @@ int main(int argc, char** argv) {
             every = static_cast<std::uint32_t>(std::strtoul(value("--every"), nullptr, 10));
         } else if (arg == "--loose") {
             options.looseDirectory = value("--loose");
+        } else if (arg == "--soak") {
+            soakPlays = std::atoi(value("--soak"));
+        } else if (arg == "--monkey") {
+            monkeyEvents = std::strtoull(value("--monkey"), nullptr, 10);
         } else if (arg == "--seed") {
             options.randomSeed = static_cast<std::uint32_t>(std::strtoul(value("--seed"), nullptr, 10));
         } else if (arg == "--script") {
@@ -149,6 +194,24 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    if (soakPlays > 0) {
+        explore::SoakOptions soak;
+        soak.game = options;
+        soak.plays = soakPlays;
+        const explore::SoakReport report = explore::soakGame(soak);
+        for (std::size_t i = 0; i < report.residentKiB.size(); ++i)
+            std::printf("play %zu: %ld KiB resident\n", i + 1, report.residentKiB[i]);
+        if (!report.failure.empty()) {
+            std::printf("soak: %s\n", report.failure.c_str());
+            return 1;
+        }
+        const double first = static_cast<double>(report.residentKiB.front());
+        const double growth = 100.0 * (static_cast<double>(report.residentKiB.back()) - first) / first;
+        std::printf("soak: %d plays in %u ticks, resident %ld KiB after the first, %ld KiB after the last (%+.1f%%)\n",
+                    report.plays, report.ticks, report.residentKiB.front(), report.residentKiB.back(), growth);
+        return growth > 5.0 ? 1 : 0;
+    }
+
     std::vector<platform::InputAction> actions;
     if (!inputFile.empty()) {
         std::string text;
@@ -169,6 +232,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quilla-run: cannot write the trace %s\n", traceFile.c_str());
         return 1;
     }
+
+    if (monkeyEvents > 0)
+        return runMonkey(options, trace, std::move(actions), until, monkeyEvents);
 
     platform::HeadlessPlatform platform;
     platform::VirtualTimerDevice timer;

@@ -55,6 +55,14 @@ void DisplayDevice::repaint(const Surface* source) {
         lastFullRepaint_ = ticks_();
 }
 
+void DisplayDevice::presentArea(const Rect& area) {
+    const Rect r = area.intersect(kScreenRect);
+    if (r.empty() || !screen_.is32())
+        return;
+    platform_.present(reinterpret_cast<const std::uint32_t*>(screen_.data()), screen_.width(), screen_.height(),
+                      screen_.pitch() / 4, {r}, false);
+}
+
 void DisplayDevice::presentWhole(const Surface& source) {
     platform_.present(reinterpret_cast<const std::uint32_t*>(source.data()), source.width(), source.height(),
                       source.pitch() / 4, {}, true);

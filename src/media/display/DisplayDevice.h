@@ -25,6 +25,9 @@ public:
     void render(bool forceFull, bool present);
     // Shows the whole of `source` (the screen surface when none).
     void repaint(const Surface* source = nullptr);
+    // Shows one area of the screen surface as it stands, composing nothing
+    // (a movie draws its pictures straight into the screen).
+    void presentArea(const Rect& area);
 
     // A running transition presents by itself; rendering waits meanwhile.
     // `finish` completes it at once, for whatever must draw over the game

@@ -27,13 +27,17 @@ bool DisplayModeManager::setScreenMode(bool fullScreen) {
         return false;
     }
     const auto mode = fullScreen ? platform::ScreenMode::FullScreen : platform::ScreenMode::Window;
-    if (platform_.screenMode() == mode)
-        return true;
-    if (!platform_.setScreenMode(mode, fullScreen ? modeIndex_ : -1)) {
+    if (platform_.screenMode() != mode) {
+        if (!platform_.setScreenMode(mode, fullScreen ? modeIndex_ : -1)) {
+            if (trace_)
+                trace_->error(fullScreen ? "full screen could not be entered" : "window mode could not be restored");
+            return false;
+        }
         if (trace_)
-            trace_->error(fullScreen ? "full screen could not be entered" : "window mode could not be restored");
-        return false;
+            trace_->event("screenMode", {fullScreen ? "full" : "window"});
     }
+    if (listener_)
+        listener_(fullScreen);
     return true;
 }
 

@@ -38,6 +38,9 @@ public:
     void setWarning(std::function<void(const std::string&, const std::string&)> warning) {
         warning_ = std::move(warning);
     }
+    // Told after every switch that succeeded (whoever asked for it), with
+    // the mode now in effect: the program passes it on to the scenes.
+    void setListener(std::function<void(bool fullScreen)> listener) { listener_ = std::move(listener); }
 
 private:
     std::function<void(const std::string&, const std::string&)> warning_;
@@ -45,6 +48,7 @@ private:
     Trace* trace_;
     int modeIndex_ = -1;
     bool fullScreenPossible_ = true;
+    std::function<void(bool)> listener_;
 };
 
 } // namespace quilla

@@ -15,6 +15,13 @@ SoundChannel::SoundChannel(const SoundContext& context, Params params)
 SoundChannel::~SoundChannel() {
     Stop();
     if (registered_) context_.mixer.Remove(core_.get());
+    // A thread that did not stop in time still holds the meter lock and the
+    // clock of the sound system by reference: the channel outlives it.
+    if (thread_.joinable()) thread_.join();
+}
+
+bool SoundChannel::DecoderRunning() const {
+    return thread_.joinable() && !core_->threadDone.load(std::memory_order_acquire);
 }
 
 void SoundChannel::start() {
@@ -119,8 +126,9 @@ void SoundChannel::Stop() {
     // The thread did not end in time. It is never killed: it keeps its
     // share of the core and ends by itself; the meter it may hold is taken
     // away from it under the meter lock, and the mixer forgets the channel.
+    // It is joined when the channel goes, which the sound system holds back
+    // until the thread has ended (see DecoderRunning).
     DetachMeter(nullptr);
-    thread_.detach();
     if (registered_) {
         context_.mixer.Remove(core_.get());
         registered_ = false;

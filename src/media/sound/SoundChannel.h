@@ -95,6 +95,10 @@ class SoundChannel {
     int Pan() const;
 
     SoundState State() const;
+    // Whether the decoding thread is still running after a Stop that it did
+    // not answer in time. The channel must then be kept until it ends: the
+    // thread still uses the sound system's meter lock and clock.
+    bool DecoderRunning() const;
     bool Finished() const;
     int Error() const;
     // The decoder's sample position.

@@ -1,5 +1,6 @@
 #include "media/sound/SoundName.h"
 
+#include "util/Numbers.h"
 #include "util/ShiftJis.h"
 
 #include <algorithm>
@@ -61,7 +62,7 @@ SoundName SoundName::split(std::string_view text, int base) {
     int pan = comma == std::string_view::npos ? 0 : parseDecimal(inside.substr(comma + 1), 0);
     percent = std::clamp(percent, 0, 100);
     out.pan = std::clamp(pan, -100, 100);
-    out.volume = base * percent / 100;
+    out.volume = percentOf(base, percent);
     return out;
 }
 

@@ -29,6 +29,11 @@ SoundSystem::SoundSystem(TickSource& clock, Decoding decoding, Trace* trace)
 
 SoundSystem::~SoundSystem() {
     CloseDevice();
+    // Each channel waits for its decoding thread as it goes, so no thread
+    // outlives the lock, the mixer and the clock it uses.
+    for (auto& p : places_)
+        p.channel.reset();
+    lingering_.clear();
 }
 
 SoundContext SoundSystem::context() {
@@ -141,6 +146,7 @@ int SoundSystem::choosePlace() {
 
 void SoundSystem::freePlace(int place) {
     Place& p = places_[static_cast<std::size_t>(place)];
+    if (p.channel && p.channel->DecoderRunning()) lingering_.push_back(std::move(p.channel));
     p.channel.reset();
     p.main.reset();
     p.second.reset();
@@ -289,6 +295,8 @@ void SoundSystem::Reap(const EndedCallback& ended) {
         if (p.channel->Notify()) notify.push_back(place);
         freePlace(place);
     }
+    // Channels whose late thread has ended by now can go.
+    std::erase_if(lingering_, [](const auto& c) { return !c->DecoderRunning(); });
     if (ended)
         for (int place : notify)
             ended(place);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -176,6 +177,9 @@ class SoundSystem {
     bool silenced_ = false;
 
     std::array<Place, kPlaces> places_;
+    // Stopped channels whose decoding thread has not ended yet: kept (out
+    // of the places and of the mixer) until it has.
+    std::vector<std::unique_ptr<SoundChannel>> lingering_;
     int lastPlace_ = kPlaces - 1; // so the first search starts at place 0
 };
 

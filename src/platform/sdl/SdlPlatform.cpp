@@ -477,6 +477,7 @@ bool SdlPlatform::translate(const SDL_Event& sdl, InputEvent& event) {
         if (key == 0) return false;
         event.type = sdl.type == SDL_KEYDOWN ? Type::KeyDown : Type::KeyUp;
         event.key = key;
+        event.repeat = sdl.key.repeat != 0;
         takeModifiers(sdl.key.keysym.mod, event);
         return true;
     }

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/Program.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quilla::explore {
+
+// A long headless session in one process: the game played from the title to
+// its end and back to the title, again and again, as a player who reads on
+// and picks the choices in turn. It shows whether anything piles up from one
+// play to the next (memory, files, voices).
+struct SoakOptions {
+    ProgramOptions game; // the game; start script and label are not used
+    int plays = 50;
+    // A play still going after this many ticks counts as stuck.
+    std::uint32_t ticksPerPlay = 2000000;
+};
+
+struct SoakReport {
+    // The resident memory of the process, in KiB, each time a play ended.
+    std::vector<long> residentKiB;
+    int plays = 0;
+    std::uint32_t ticks = 0;
+    // Empty when every play went to its end.
+    std::string failure;
+};
+
+SoakReport soakGame(const SoakOptions& options);
+
+} // namespace quilla::explore
