@@ -105,6 +105,10 @@ Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Tra
     engine_.scenes = &scenes_;
     engine_.state = &state_;
     engine_.scenesFactory = factory_.get();
+    engine_.questions = &window_.questions();
+    displayModes_->setWarning([this](const std::string& title, const std::string& text) {
+        window_.questions().askText(title, text, platform::MessageBoxStyle::Warning, "nofullscreen");
+    });
     engine_.gameDirectory = options_.gameDirectory;
     engine_.saveDirectory = options_.saveDirectory;
     if (!options_.startScript.empty()) {
@@ -143,6 +147,7 @@ bool Program::start() {
     switch (platform_.claimSingleInstance(kInstanceName)) {
     case platform::InstanceCheck::First: break;
     case platform::InstanceCheck::OtherRaised: return false;
+    case platform::InstanceCheck::OtherUser:
     case platform::InstanceCheck::OtherUnreachable:
         showStringMessage(StringId::AlreadyRunning, platform::MessageBoxStyle::Warning);
         return false;
@@ -170,8 +175,12 @@ bool Program::start() {
         showStringMessage(StringId::MissingFiles, platform::MessageBoxStyle::Error);
         return false;
     }
-    if (!createWindow())
+    // The platform makes the window and its renderer together: when either
+    // fails nothing can be shown, and the player is told why.
+    if (!platform_.createWindow(state_.title, kScreenWidth, kScreenHeight)) {
+        showStringMessage(StringId::DisplayFailed, platform::MessageBoxStyle::Error);
         return false;
+    }
     seenPictures_->SetPath(options_.saveDirectory / "cgv.dat");
     if (std::error_code ec; std::filesystem::exists(options_.saveDirectory / "cgv.dat", ec) &&
                             !seenPictures_->Load())
@@ -181,14 +190,60 @@ bool Program::start() {
         showStringMessage(StringId::DisplayFailed, platform::MessageBoxStyle::Error);
         return false;
     }
+    started_ = true;
+    // The desktop questions are drawn by the program, so they wait for the
+    // graphics; the rest of the start follows their answers.
+    checkDesktop();
+    return true;
+}
 
+void Program::checkDesktop() {
+    const auto desk = platform_.desktop();
+    if (desk.screenWidth < kScreenWidth || desk.screenHeight < kScreenHeight) {
+        window_.questions().ask(StringId::LowResolution, platform::MessageBoxStyle::YesNo,
+                                [this](platform::MessageBoxAnswer answer) {
+                                    if (answer == platform::MessageBoxAnswer::Yes)
+                                        checkFramedWindow();
+                                    else
+                                        window_.closeNow();
+                                });
+        return;
+    }
+    checkFramedWindow();
+}
+
+void Program::checkFramedWindow() {
+    const auto desk = platform_.desktop();
+    const int framedWidth = kScreenWidth + 2 * desk.frameWidth;
+    const int framedHeight = kScreenHeight + desk.captionHeight + 2 * desk.frameWidth;
+    if (framedWidth <= desk.workAreaWidth && framedHeight <= desk.workAreaHeight) {
+        finishStart();
+        return;
+    }
+    auto fullScreenOnly = [this] {
+        (void)settings_.setScreenMode(1);
+        state_.windowedUnavailable = true;
+        finishStart();
+    };
+    if (settings_.screenMode() == 1) {
+        fullScreenOnly();
+        return;
+    }
+    window_.questions().ask(StringId::WindowModeUnavailable, platform::MessageBoxStyle::YesNo,
+                            [this, fullScreenOnly](platform::MessageBoxAnswer answer) {
+                                if (answer == platform::MessageBoxAnswer::Yes)
+                                    fullScreenOnly();
+                                else
+                                    window_.closeNow();
+                            });
+}
+
+void Program::finishStart() {
     if (!platform_.keyHeld(platform::vk::Shift))
         writeReport();
     if (settings_.screenMode() == 1)
         (void)displayModes_->setScreenMode(true);
     scheduleFirstScene();
-    started_ = true;
-    return true;
 }
 
 bool Program::checkSaveDirectory() {
@@ -231,28 +286,6 @@ bool Program::openArchives() {
                      options_.looseDirectory.c_str());
     }
     engine_.archives = archives_.get();
-    return true;
-}
-
-bool Program::createWindow() {
-    if (!platform_.createWindow(state_.title, kScreenWidth, kScreenHeight))
-        return false;
-    const auto desk = platform_.desktop();
-    if (desk.screenWidth < kScreenWidth || desk.screenHeight < kScreenHeight) {
-        if (showStringMessage(StringId::LowResolution, platform::MessageBoxStyle::YesNo) !=
-            platform::MessageBoxAnswer::Yes)
-            return false;
-    }
-    const int framedWidth = kScreenWidth + 2 * desk.frameWidth;
-    const int framedHeight = kScreenHeight + desk.captionHeight + 2 * desk.frameWidth;
-    if (framedWidth > desk.workAreaWidth || framedHeight > desk.workAreaHeight) {
-        if (settings_.screenMode() != 1 &&
-            showStringMessage(StringId::WindowModeUnavailable, platform::MessageBoxStyle::YesNo) !=
-                platform::MessageBoxAnswer::Yes)
-            return false;
-        (void)settings_.setScreenMode(1);
-        state_.windowedUnavailable = true;
-    }
     return true;
 }
 
@@ -331,6 +364,8 @@ void Program::scheduleFirstScene() {
 
 bool Program::pumpEvents() {
     window_.beginPump();
+    if (window_.closed())
+        return false;
     platform::InputEvent event;
     while (platform_.pollEvent(event)) {
         if (movies_ && movies_->handleEvent(event))

@@ -102,7 +102,11 @@ private:
 
     bool checkSaveDirectory();
     bool openArchives();
-    bool createWindow();
+    // Start-up after the graphics: the desktop questions (112, 115), then
+    // the report, the screen mode and the first scene.
+    void checkDesktop();
+    void checkFramedWindow();
+    void finishStart();
     bool startGraphics();
     void startSound();
     void writeReport();

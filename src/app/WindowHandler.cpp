@@ -9,6 +9,7 @@
 #include "core/SceneManager.h"
 #include "core/StringTable.h"
 #include "core/SystemParams.h"
+#include "app/Screenshots.h"
 #include "app/WindowCommands.h"
 #include "media/display/DisplayDevice.h"
 #include "media/display/DisplayModeManager.h"
@@ -22,13 +23,39 @@ namespace vk = platform::vk;
 
 namespace {
 constexpr std::uint32_t kCursorHideTicks = 300;
-}
 
-WindowHandler::WindowHandler(Engine& engine) : engine_(engine) {}
+bool isMouseEvent(InputEvent::Type type) {
+    return type == InputEvent::Type::MouseMove || type == InputEvent::Type::ButtonDown ||
+           type == InputEvent::Type::ButtonUp || type == InputEvent::Type::DoubleClick ||
+           type == InputEvent::Type::Wheel;
+}
+} // namespace
+
+WindowHandler::WindowHandler(Engine& engine) : engine_(engine), questions_(engine) {}
 
 WindowHandler::~WindowHandler() = default;
 
+void WindowHandler::beginPump() {
+    activatedThisPump_ = false;
+    platform::MessageBoxAnswer answer;
+    if (questions_.open() && engine_.platform->scriptedAnswer(answer))
+        questions_.answer(answer);
+}
+
 bool WindowHandler::handleModal(const InputEvent& event) {
+    if (questions_.open()) {
+        if (event.type == InputEvent::Type::Quit) {
+            questions_.dropAll();
+            popup_.reset();
+            dialog_.reset();
+            return false;
+        }
+        // A message box owns the window as the platform's modal box would:
+        // its close box does nothing until the question is answered.
+        if (event.type == InputEvent::Type::CloseRequested)
+            return true;
+        return questions_.handle(event);
+    }
     if (event.type == InputEvent::Type::CloseRequested || event.type == InputEvent::Type::Quit) {
         popup_.reset();
         dialog_.reset();
@@ -69,8 +96,16 @@ void WindowHandler::openContextMenu(int x, int y) {
 bool WindowHandler::handle(const InputEvent& event) {
     AppState& state = *engine_.state;
     SceneManager& scenes = *engine_.scenes;
-    if (modalOpen() && handleModal(event))
-        return !closed_;
+    if (modalOpen()) {
+        // The pointer stays in sight while the player picks from a menu or
+        // answers a box.
+        if (isMouseEvent(event.type)) {
+            restartCursorCountdown();
+            updateCursor();
+        }
+        if (handleModal(event))
+            return !closed_;
+    }
     switch (event.type) {
     case InputEvent::Type::Quit:
         closed_ = true;
@@ -88,15 +123,16 @@ bool WindowHandler::handle(const InputEvent& event) {
         state.active = false;
         if (scenes.current())
             scenes.current()->onActivated(false);
-        // Another program took the focus: leave full screen and remember it.
-        if (!state.exiting && !state.windowedUnavailable &&
-            engine_.platform->screenMode() == platform::ScreenMode::FullScreen) {
+        // Another program took the focus: leave full screen and remember it;
+        // without a window mode to go to, step aside minimised instead.
+        if (!state.exiting && engine_.platform->screenMode() == platform::ScreenMode::FullScreen) {
             // Through the display manager, so that the scenes hear of it.
-            const bool switched = engine_.displayModes
-                                      ? engine_.displayModes->setScreenMode(false)
-                                      : engine_.platform->setScreenMode(platform::ScreenMode::Window, -1);
-            if (switched)
+            if (state.windowedUnavailable) {
+                engine_.platform->minimiseWindow();
+            } else if (engine_.displayModes ? engine_.displayModes->setScreenMode(false)
+                                             : engine_.platform->setScreenMode(platform::ScreenMode::Window, -1)) {
                 (void)engine_.settings->setScreenMode(0);
+            }
         }
         return true;
     case InputEvent::Type::Minimised:
@@ -133,6 +169,10 @@ bool WindowHandler::handle(const InputEvent& event) {
     case InputEvent::Type::KeyDown:
         if (event.alt && event.key == vk::F4) // Alt+F4 always asks first
             return !requestClose();
+        if (event.key == vk::F12 && !event.alt && !event.ctrl && !event.shift) {
+            takeScreenshot();
+            return true;
+        }
         if (int id = acceleratorCommand(event.key, event.alt, event.ctrl, event.shift)) {
             runCommand(id);
             return !closed_;
@@ -143,6 +183,8 @@ bool WindowHandler::handle(const InputEvent& event) {
             scenes.routeKeyDown(event.key);
         return true;
     case InputEvent::Type::KeyUp:
+        if (event.key == vk::F12) // the screenshot key belongs to the window
+            return true;
         if (state.active)
             handleKeyUp(event.key);
         return true;
@@ -247,7 +289,6 @@ void WindowHandler::runCommand(int id, bool fromMenu) {
                                                       PopupDrawing{engine_.layers, engine_.fonts});
         break;
     case command::Exit:
-        state.exiting = true;
         requestClose();
         break;
     case command::ToggleScreenMode:
@@ -258,18 +299,19 @@ void WindowHandler::runCommand(int id, bool fromMenu) {
             toggleScreenMode();
         engine_.platform->openUrl(kHomePage);
         break;
-    case command::ReturnToTitle: {
+    case command::ReturnToTitle:
         if (overlayOpen || !scene)
             break;
-        auto answer = engine_.platform->showMessageBox(
-            state.title, std::string(stringText(StringId::ConfirmReturnToTitle)),
-            platform::MessageBoxStyle::YesNoDefaultNo);
-        if (engine_.trace)
-            engine_.trace->event("box", {"117", answer == platform::MessageBoxAnswer::Yes ? "yes" : "no"});
-        if (answer == platform::MessageBoxAnswer::Yes && !scenes.next())
-            scene->leaveGame();
+        questions_.ask(StringId::ConfirmReturnToTitle, platform::MessageBoxStyle::YesNoDefaultNo,
+                       [this](platform::MessageBoxAnswer answer) {
+                           // The scenes stood still while the box was open, but
+                           // look again: the answer comes later.
+                           SceneManager& scenes = *engine_.scenes;
+                           if (answer == platform::MessageBoxAnswer::Yes && !scenes.next() &&
+                               !scenes.overlay() && scenes.current())
+                               scenes.current()->leaveGame();
+                       });
         break;
-    }
     case command::Save:
     case command::QuickSave:
     case command::Load:
@@ -338,19 +380,41 @@ bool WindowHandler::requestClose() {
     if (closed_)
         return true;
     if (!state.quitRequested) {
-        auto text = std::string(stringText(StringId::ConfirmExit));
-        auto answer = engine_.platform->showMessageBox(state.title, text,
-                                                       platform::MessageBoxStyle::YesNoDefaultNo);
-        if (engine_.trace)
-            engine_.trace->event("box", {"114", answer == platform::MessageBoxAnswer::Yes ? "yes" : "no"});
-        if (answer != platform::MessageBoxAnswer::Yes)
-            return false;
+        if (!questions_.open())
+            questions_.ask(StringId::ConfirmExit, platform::MessageBoxStyle::YesNoDefaultNo,
+                           [this](platform::MessageBoxAnswer answer) {
+                               if (answer == platform::MessageBoxAnswer::Yes)
+                                   closeNow();
+                           });
+        return closed_;
     }
-    state.exiting = true;
+    closeNow();
+    return true;
+}
+
+void WindowHandler::closeNow() {
+    if (closed_)
+        return;
+    engine_.state->exiting = true;
+    questions_.dropAll();
+    popup_.reset();
+    dialog_.reset();
     engine_.scenes->shutdown();
     engine_.platform->destroyWindow();
     closed_ = true;
-    return true;
+}
+
+void WindowHandler::takeScreenshot() {
+    if (!engine_.display)
+        return;
+    const auto file = writeScreenshot(engine_.display->screen(), engine_.saveDirectory, std::time(nullptr));
+    if (engine_.trace) {
+        if (file)
+            engine_.trace->event("screenshot", {file->string()});
+        else
+            engine_.trace->error("the screenshot could not be written in " +
+                                 (engine_.saveDirectory / "screenshots").string());
+    }
 }
 
 void WindowHandler::reportPointerOutside() {

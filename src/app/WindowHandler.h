@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/QuestionBoxes.h"
 #include "platform/Events.h"
 
 #include <cstdint>
@@ -25,11 +26,14 @@ public:
     bool handle(const platform::InputEvent& event);
     // Called when a pump of the event queue starts: an activation and the
     // click that caused it arrive in the same pump.
-    void beginPump() { activatedThisPump_ = false; }
+    // A scripted answer waiting on the platform (headless runs) answers the
+    // open question box here, once the box has been on the screen for a pass.
+    void beginPump();
 
     // The close request (close box, Alt+F4, the exit command, or the main
     // loop while quit is requested). Asks string 114 unless quit is already
-    // requested. True when the window was closed.
+    // requested; the window closes when the answer is Yes. True when the
+    // window was closed now.
     bool requestClose();
     bool closed() const { return closed_; }
 
@@ -37,7 +41,13 @@ public:
     void openContextMenu(int x, int y);
     // A popup (context menu or version dialog) is open: it takes every event
     // and the scenes stand still, as under the platform's modal menu loop.
-    bool modalOpen() const { return popup_ != nullptr || dialog_ != nullptr; }
+    bool modalOpen() const { return popup_ != nullptr || dialog_ != nullptr || questions_.open(); }
+
+    // The program's message boxes (drawn over the picture, modal like the
+    // popups).
+    QuestionBoxes& questions() { return questions_; }
+    // Closes the window without asking (a start-up question answered No).
+    void closeNow();
 
     // Carries out a window command (menu item or accelerator).
     void runCommand(int id, bool fromMenu = false);
@@ -62,6 +72,8 @@ private:
     void restartCursorCountdown();
     void handleKeyUp(int key);
     void toggleScreenMode();
+    // F12: the composed picture into the save directory's screenshots folder.
+    void takeScreenshot();
     // Gives the event to an open popup. True when the popup took it.
     bool handleModal(const platform::InputEvent& event);
     void routeMouse(const platform::InputEvent& event);
@@ -75,6 +87,7 @@ private:
     std::uint32_t lastOutsideCheck_ = 0;
     std::unique_ptr<PopupMenu> popup_;
     std::unique_ptr<VersionDialog> dialog_;
+    QuestionBoxes questions_;
 };
 
 } // namespace quilla

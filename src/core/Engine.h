@@ -30,6 +30,7 @@ class DisplayDevice;
 class DisplayModeManager;
 class SoundSystem;
 class NoticeStrip;
+class Questions;
 class MoviePlayer;
 struct AppState;
 class Scene;
@@ -81,6 +82,8 @@ struct Engine {
     DisplayModeManager* displayModes = nullptr;
     SoundSystem* sound = nullptr;
     NoticeStrip* notices = nullptr;
+    // The program's message boxes (drawn over the picture, answered later).
+    Questions* questions = nullptr;
     MoviePlayer* movies = nullptr;
 
     std::filesystem::path gameDirectory; // where the archives are

@@ -54,7 +54,8 @@ bool SystemParams::load() {
     auto font = store_.find("fontname");
     fontName_ = font != store_.end() ? font->second : sjis::fromUtf8("ＭＳ Ｐゴシック");
     playMode_ = readBool("playMode", true);
-    screenMode_ = readInt("screenMode", 0);
+    // Any non-zero value means full screen, as for every switch.
+    screenMode_ = readBool("screenMode", false) ? 1 : 0;
     screenEffect_ = readBool("screenEffect", true);
     animation_ = readBool("animation", true);
     shadow_ = readBool("shadow", true);
@@ -144,7 +145,7 @@ bool SystemParams::save() {
 }
 
 bool SystemParams::setScreenMode(int v) {
-    screenMode_ = v;
+    screenMode_ = v != 0 ? 1 : 0;
     return save();
 }
 

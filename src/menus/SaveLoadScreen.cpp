@@ -1,5 +1,7 @@
 #include "menus/SaveLoadScreen.h"
 
+#include "core/Questions.h"
+
 #include "core/Engine.h"
 #include "core/GameClock.h"
 #include "core/SceneManager.h"
@@ -498,6 +500,15 @@ void SaveLoadScreen::afterCommentDialog() {
     dialog_.reset();
     const int i = std::exchange(dialogSlot_, -1);
     if (!ok || i < 0) return;
+    if (used_[i] && engine_.questions) {
+        // The screen stands still under the box; the save goes ahead on Yes.
+        engine_.questions->ask(StringId::ConfirmOverwrite, platform::MessageBoxStyle::YesNoDefaultNo,
+                               [this, i, comment = std::move(comment)](platform::MessageBoxAnswer answer) mutable {
+                                   if (answer == platform::MessageBoxAnswer::Yes)
+                                       commit(page_ * kSlotsPerPage + i, std::move(comment));
+                               });
+        return;
+    }
     if (used_[i]) {
         platform::MessageBoxAnswer answer = platform::MessageBoxAnswer::No;
         if (engine_.platform)

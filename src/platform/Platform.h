@@ -23,6 +23,7 @@ enum class MessageBoxAnswer { Ok, Yes, No };
 enum class InstanceCheck {
     First,            // this copy is the only one
     OtherRaised,      // another copy runs and was asked to show its window
+    OtherUser,        // another user's copy runs
     OtherUnreachable, // another copy runs but could not be reached
 };
 
@@ -51,6 +52,9 @@ public:
     // Shows a modal message box; without a window it has no owner.
     virtual MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text,
                                             MessageBoxStyle style) = 0;
+    // An answer decided in advance for the program's own message boxes (a
+    // headless run's script). False when there is none: a player answers.
+    virtual bool scriptedAnswer(MessageBoxAnswer& answer) = 0;
     // Opens a web address or a file with the desktop's handler. False when
     // there is none.
     virtual bool openUrl(const std::string& url) = 0;

@@ -117,3 +117,33 @@ TEST(SystemParams, FailedSaveKeepsOldFile) {
     SystemParams p(dir / "missing-dir" / "sysparams.txt");
     EXPECT_FALSE(p.save());
 }
+
+TEST(SystemParams, SwitchesReadNonZeroAsOnAndAreWrittenAsZeroOrOne) {
+    struct Case {
+        const char* value;
+        bool on;
+    } cases[] = {{"0", false}, {"1", true}, {"2", true}, {"-1", true}, {"abc", false}, {"7x", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        test::TempDir dir;
+        std::string file;
+        for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground"})
+            file += std::string(key) + "\t" + c.value + "\r\n";
+        test::writeFile(dir / "sysparams.txt", file);
+        SystemParams p(dir / "sysparams.txt");
+        EXPECT_EQ(p.screenMode(), c.on ? 1 : 0);
+        EXPECT_EQ(p.playMode(), c.on);
+        EXPECT_EQ(p.muteBGM(), c.on);
+        EXPECT_EQ(p.cursorControl(), c.on);
+        EXPECT_EQ(p.progressInBackground(), c.on);
+        ASSERT_TRUE(p.save());
+        const std::string want = c.on ? "1" : "0";
+        const std::string written = test::readFile(dir / "sysparams.txt");
+        for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground"})
+            EXPECT_NE(written.find(std::string(key) + "\t" + want + "\r\n"), std::string::npos) << key;
+    }
+    test::TempDir dir;
+    SystemParams p(dir / "sysparams.txt");
+    ASSERT_TRUE(p.setScreenMode(5));
+    EXPECT_EQ(p.screenMode(), 1);
+}

@@ -55,20 +55,58 @@ TEST(SingleInstance, NameIsFreedWhenTheFirstCopyEnds) {
     EXPECT_EQ(next.claim(name), InstanceCheck::First);
 }
 
-TEST(SingleInstance, HolderThatDoesNotListenIsUnreachable) {
-    const auto name = uniqueName("deaf");
-    // Take the name the same way, but never listen on it.
+// Binds an abstract name the way the program does, without listening.
+int bindOnly(const std::string& name) {
     int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
+    EXPECT_GE(fd, 0);
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path + 1, name.data(), name.size());
     auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), length), 0);
+    return fd;
+}
 
+TEST(SingleInstance, AnotherUsersCopyIsReportedAndNotRaised) {
+    const auto name = uniqueName("users");
+    SingleInstance first(1000);
+    ASSERT_EQ(first.claim(name), InstanceCheck::First);
+    SingleInstance otherUser(1001);
+    EXPECT_EQ(otherUser.claim(name), InstanceCheck::OtherUser);
+    EXPECT_FALSE(otherUser.holding());
+    EXPECT_FALSE(first.takeRaiseRequest()) << "another user cannot raise this copy";
+    SingleInstance sameUser(1000);
+    EXPECT_EQ(sameUser.claim(name), InstanceCheck::OtherRaised);
+    EXPECT_TRUE(first.takeRaiseRequest());
+}
+
+TEST(SingleInstance, HolderThatDoesNotListenIsUnreachable) {
+    const auto name = uniqueName("deaf");
+    // The machine-wide name and this user's name taken, nobody listening.
+    const int claim = bindOnly(name);
+    const int user = bindOnly(name + " uid " + std::to_string(SingleInstance::currentUser()));
     SingleInstance second;
     EXPECT_EQ(second.claim(name), InstanceCheck::OtherUnreachable);
-    ::close(fd);
+    ::close(user);
+    ::close(claim);
+}
+
+TEST(SingleInstance, AHolderThatNeverAnswersDoesNotHoldTheNextCopy) {
+    // The first copy is stuck and takes no connection: its queue fills, and
+    // later copies give up after a short wait instead of blocking.
+    const auto name = uniqueName("stuck");
+    SingleInstance first;
+    ASSERT_EQ(first.claim(name), InstanceCheck::First);
+    InstanceCheck last = InstanceCheck::OtherRaised;
+    int tries = 0;
+    while (last == InstanceCheck::OtherRaised && tries < 64) {
+        SingleInstance next;
+        last = next.claim(name);
+        ++tries;
+    }
+    EXPECT_EQ(last, InstanceCheck::OtherUnreachable);
+    EXPECT_LT(tries, 64);
+    EXPECT_TRUE(first.takeRaiseRequest()) << "the queued requests are still there";
 }
 
 TEST(SingleInstance, OverlongNamesAreCutNotRejected) {

@@ -14,6 +14,7 @@
 
 using namespace quilla;
 using platform::InputEvent;
+using platform::MouseButton;
 
 namespace {
 
@@ -54,6 +55,7 @@ public:
         return true;
     }
     void systemCommand(std::string_view name) override { log_.push_back("command " + std::string(name)); }
+    void onScreenModeChanged(bool fullScreen) override { log_.push_back(fullScreen ? "full screen" : "window"); }
     std::string_view typeName() const override { return "counting"; }
 
 private:
@@ -155,14 +157,22 @@ TEST(Program, SmallDesktopsAskBeforeStarting) {
         run.platform.setDesktop(c.desktop);
         run.platform.pushAnswer(c.answer);
         Program& program = run.make();
-        program.setFirstScene(std::make_unique<CountingScene>(5, run.log));
-        EXPECT_EQ(program.start(), c.starts) << c.box;
+        program.setFirstScene(std::make_unique<CountingScene>(50, run.log));
+        // The program draws the question, so it asks once the picture exists
+        // and the start goes on with the answer.
+        ASSERT_TRUE(program.start()) << c.box;
+        EXPECT_TRUE(program.window().modalOpen()) << c.box;
+        EXPECT_EQ(program.scenes().next() != nullptr, false) << "no scene before the answer";
+        const int passes = run.runPasses(20);
+        EXPECT_EQ(passes == 20, c.starts) << c.box;
         EXPECT_NE(run.traceText.find(c.box), std::string::npos) << run.traceText;
         if (c.starts) {
             EXPECT_TRUE(program.state().windowedUnavailable);
             EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
             SystemParams stored(run.dir / "save" / "sysparams.txt");
             EXPECT_EQ(stored.screenMode(), c.screenMode);
+        } else {
+            EXPECT_FALSE(run.platform.hasWindow());
         }
     }
 }
@@ -173,16 +183,24 @@ TEST(Program, CloseQuestionNoKeepsRunningYesEnds) {
     program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
     ASSERT_TRUE(program.start());
     run.runPasses(3);
-    run.platform.pushAnswer(platform::MessageBoxAnswer::No);
     run.platform.pushEvent(event(InputEvent::Type::CloseRequested));
+    EXPECT_EQ(run.runPasses(5), 5) << "the question waits for its answer";
+    EXPECT_TRUE(program.window().modalOpen());
+    // A second close request while it is open does nothing.
+    run.platform.pushEvent(event(InputEvent::Type::CloseRequested));
+    EXPECT_EQ(run.runPasses(1), 1);
+    run.platform.pushAnswer(platform::MessageBoxAnswer::No);
     EXPECT_EQ(run.runPasses(10), 10);
+    EXPECT_FALSE(program.window().modalOpen());
     run.platform.pushAnswer(platform::MessageBoxAnswer::Yes);
     run.platform.pushEvent(event(InputEvent::Type::CloseRequested));
-    EXPECT_EQ(run.runPasses(10), 1);
+    EXPECT_EQ(run.runPasses(10), 2) << "shown for one pass, answered at the next";
+    EXPECT_EQ(run.traceText.find("\tbox\t114\tno\n"), run.traceText.rfind("\tbox\t114\tno\n")) << "asked once";
     EXPECT_NE(run.traceText.find("\tbox\t114\tno\n"), std::string::npos);
     EXPECT_NE(run.traceText.find("\tbox\t114\tyes\n"), std::string::npos);
     EXPECT_FALSE(run.platform.hasWindow());
     EXPECT_EQ(program.scenes().current(), nullptr);
+    EXPECT_TRUE(run.platform.shownBoxes().empty()) << "the platform's own box is not used";
 }
 
 TEST(Program, AltF4AsksLikeTheCloseBox) {
@@ -192,7 +210,7 @@ TEST(Program, AltF4AsksLikeTheCloseBox) {
     ASSERT_TRUE(program.start());
     run.platform.pushAnswer(platform::MessageBoxAnswer::Yes);
     run.platform.pushEvent(event(InputEvent::Type::KeyDown, platform::vk::F4, true));
-    EXPECT_EQ(run.runPasses(10), 1);
+    EXPECT_EQ(run.runPasses(10), 2);
     EXPECT_NE(run.traceText.find("\tbox\t114\tyes\n"), std::string::npos);
 }
 
@@ -240,7 +258,8 @@ TEST(Program, AcceleratorsReachTheScene) {
     run.platform.pushEvent(key('H', true));
     run.platform.pushEvent(key(platform::vk::Return, true));
     run.runPasses(1);
-    EXPECT_EQ(run.log, (std::vector<std::string>{"command auto", "command qsave", "command hideMessage"}));
+    EXPECT_EQ(run.log,
+              (std::vector<std::string>{"command auto", "command qsave", "command hideMessage", "full screen"}));
     // Alt+Enter switched to full screen and stored it.
     EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
     EXPECT_EQ(program.settings().screenMode(), 1);
@@ -302,7 +321,8 @@ TEST(Program, ContextMenuStandsTheSceneStillAndRunsTheChosenCommand) {
     run.runPasses(1);
     EXPECT_NE(run.traceText.find("\tmenu\t32772\n"), std::string::npos) << run.traceText;
     EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
-    EXPECT_TRUE(run.log.empty()); // no key reached the scene while the menu was open
+    // No key reached the scene while the menu was open; only the switch did.
+    EXPECT_EQ(run.log, (std::vector<std::string>{"full screen"}));
 }
 
 TEST(Program, VersionDialogOpensAndClosesWithEnter) {
@@ -354,4 +374,116 @@ TEST(Program, SystemVariablesAndSeenPicturesSurviveTheProgram) {
     again.shutdown();
     // Nothing changed in the second run, so the file was not written again.
     EXPECT_EQ(std::filesystem::last_write_time(run.dir / "save" / "system.dat"), stamp);
+}
+
+TEST(Program, EveryScreenModeSwitchIsToldAndWithoutAWindowModeDeactivationMinimises) {
+    struct Case {
+        const char* name;
+        bool windowedUnavailable;
+        std::vector<InputEvent> events; // after Alt+Enter has gone full screen
+        std::vector<std::string> log;
+        platform::ScreenMode mode;
+        bool minimised;
+    } cases[] = {
+        {"deactivation", false, {event(InputEvent::Type::Deactivated)}, {"full screen", "window"},
+         platform::ScreenMode::Window, false},
+        {"Backspace", false, {event(InputEvent::Type::KeyUp, platform::vk::Back)}, {"full screen", "window"},
+         platform::ScreenMode::Window, true},
+        {"deactivation, no window mode", true, {event(InputEvent::Type::Deactivated)}, {"full screen"},
+         platform::ScreenMode::FullScreen, true},
+        {"Backspace, no window mode", true, {event(InputEvent::Type::KeyUp, platform::vk::Back)},
+         {"full screen"}, platform::ScreenMode::FullScreen, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeadlessRun run;
+        Program& program = run.make();
+        program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
+        ASSERT_TRUE(program.start());
+        run.runPasses(2);
+        run.platform.pushEvent(event(InputEvent::Type::KeyDown, platform::vk::Return, true));
+        run.runPasses(1);
+        ASSERT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
+        program.state().windowedUnavailable = c.windowedUnavailable;
+        for (const InputEvent& e : c.events)
+            run.platform.pushEvent(e);
+        run.runPasses(1);
+        EXPECT_EQ(run.log, c.log);
+        EXPECT_EQ(run.platform.screenMode(), c.mode);
+        EXPECT_EQ(run.platform.minimised(), c.minimised);
+        // Full screen stays stored when it was kept.
+        EXPECT_EQ(program.settings().screenMode(), c.mode == platform::ScreenMode::FullScreen ? 1 : 0);
+    }
+}
+
+TEST(Program, EveryMouseEventKeepsTheCursorInSightAlsoUnderAPopup) {
+    HeadlessRun run;
+    Program& program = run.make();
+    program.setFirstScene(std::make_unique<CountingScene>(10000, run.log));
+    ASSERT_TRUE(program.start());
+    run.runPasses(2);
+    run.platform.pushEvent(event(InputEvent::Type::KeyDown, platform::vk::Return, true)); // full screen
+    run.runPasses(1);
+    auto mouse = [](InputEvent::Type type, MouseButton button = MouseButton::Left) {
+        InputEvent e;
+        e.type = type;
+        e.x = 100;
+        e.y = 100;
+        e.button = button;
+        return e;
+    };
+    run.platform.pushEvent(mouse(InputEvent::Type::ButtonDown, MouseButton::Right));
+    run.platform.pushEvent(mouse(InputEvent::Type::ButtonUp, MouseButton::Right));
+    run.runPasses(1);
+    ASSERT_TRUE(program.window().modalOpen()) << "the context menu is open";
+    // Every 200 ticks the pointer moves over the menu: the cursor never hides.
+    for (int i = 0; i < 4; ++i) {
+        run.runPasses(200);
+        EXPECT_TRUE(run.platform.cursorVisible()) << i;
+        run.platform.pushEvent(mouse(InputEvent::Type::MouseMove));
+    }
+    // A question box open: a wheel turn counts as well.
+    run.platform.pushEvent(event(InputEvent::Type::KeyUp, platform::vk::Escape)); // closes the menu
+    run.platform.pushEvent(event(InputEvent::Type::CloseRequested));
+    run.runPasses(200);
+    ASSERT_TRUE(program.window().modalOpen()) << "the close question is open";
+    run.platform.pushEvent(mouse(InputEvent::Type::Wheel));
+    run.runPasses(200);
+    EXPECT_TRUE(run.platform.cursorVisible());
+    // Three seconds without the mouse, and it hides.
+    run.runPasses(150);
+    EXPECT_FALSE(run.platform.cursorVisible());
+    run.platform.pushEvent(mouse(InputEvent::Type::MouseMove));
+    run.runPasses(1);
+    EXPECT_TRUE(run.platform.cursorVisible());
+}
+
+TEST(Program, AnotherCopyEndsTheStartQuietlyOrWithString120) {
+    struct Case {
+        platform::InstanceCheck check;
+        bool box;
+    } cases[] = {
+        {platform::InstanceCheck::OtherRaised, false},
+        {platform::InstanceCheck::OtherUser, true},
+        {platform::InstanceCheck::OtherUnreachable, true},
+    };
+    for (const Case& c : cases) {
+        HeadlessRun run;
+        run.platform.setInstanceCheck(c.check);
+        Program& program = run.make();
+        EXPECT_FALSE(program.start());
+        EXPECT_FALSE(run.platform.hasWindow());
+        EXPECT_EQ(run.traceText.find("\tbox\t120\tok\n") != std::string::npos, c.box);
+        EXPECT_EQ(run.platform.shownBoxes().size(), c.box ? 1u : 0u);
+    }
+}
+
+TEST(Program, AWindowOrRendererThatCannotBeMadeShowsString113) {
+    HeadlessRun run;
+    run.platform.setWindowFails(true);
+    Program& program = run.make();
+    EXPECT_FALSE(program.start());
+    ASSERT_EQ(run.platform.shownBoxes().size(), 1u);
+    EXPECT_EQ(run.platform.shownBoxes()[0].style, platform::MessageBoxStyle::Error);
+    EXPECT_NE(run.traceText.find("\tbox\t113\tok\n"), std::string::npos);
 }

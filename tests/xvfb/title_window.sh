@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The real program in a real X server: it shows the title menu exactly as the
-# headless run composes it, asks before closing, stays on No and ends on Yes.
+# headless run composes it, asks before closing in a box it draws itself
+# (the same pixels as the headless run's box, whose glyphs the program tests
+# check against the glyph font), stays on No and ends on Yes.
 #   title_window.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -26,8 +28,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 x() { timeout 15 "$@"; }
 
 "$tools/quilla-demo" "$work/game" >/dev/null
-printf '150 shot %s\n' "$work/headless.png" > "$work/input.txt"
-"$tools/quilla-run" "$work/game" --save "$work/save-headless" --input "$work/input.txt" --until 160 >/dev/null
+# The title, the title under the close question, and the title once the
+# question was answered No (the place the box covered is composed afresh).
+printf '150 shot %s\n160 close\n170 shot %s\n200 key Enter\n210 shot %s\n' \
+  "$work/headless.png" "$work/headless-box.png" "$work/headless-after.png" > "$work/input.txt"
+"$tools/quilla-run" "$work/game" --save "$work/save-headless" --input "$work/input.txt" --until 220 >/dev/null
 
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
 export DISPLAY="$display"
@@ -69,48 +74,53 @@ size="$(identify -format '%wx%h' "$work/window.png")"
 diff="$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1 || true)"
 [[ "$diff" == "0" ]] || fail "the window differs from the headless picture in $diff pixels"
 
-# The question box is the window manager's other client while it is open.
-question_box() {
-  local id found="" list
-  list="$(x xprop -root _NET_CLIENT_LIST 2>/dev/null || true)"
-  for id in $(sed 's/.*# //; s/,/ /g' <<<"$list"); do
-    if [[ "$id" == 0x* ]] && (( id != window )); then found="$id"; fi
-  done
-  echo "$found"
+# F12 writes the picture as the headless run shows it.
+x xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
+x xdotool key --window "$window" F12
+shot=""
+for _ in $(seq 50); do
+  shot="$(ls "$work/game/save/screenshots/"*.png 2>/dev/null | head -1 || true)"
+  [[ -n "$shot" ]] && break
+  sleep 0.1
+done
+[[ -n "$shot" ]] || fail "F12 wrote no screenshot"
+sleep 0.3
+diff="$(compare -metric AE "$shot" "$work/headless.png" null: 2>&1 || true)"
+[[ "$diff" == "0" ]] || fail "the screenshot differs from the headless picture in $diff pixels"
+
+# The question is drawn into the window: no other client appears, and the
+# picture is the headless run's picture with its box.
+same_as() {
+  local file="$1" diff
+  x import -window "$window" "$work/now.png" || fail "the window could not be captured"
+  diff="$(compare -metric AE "$work/now.png" "$file" null: 2>&1 || true)"
+  [[ "$diff" == "0" ]]
 }
-box=""
+wait_for() {
+  local file="$1"
+  for _ in $(seq 50); do same_as "$file" && return 0; sleep 0.2; done
+  return 1
+}
 ask_close() {
   x xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   x xdotool key --window "$window" alt+F4
-  for _ in $(seq 300); do
-    box="$(question_box)"
-    [[ -n "$box" ]] && { sleep 0.5; return 0; }
-    sleep 0.1
-  done
-  fail "no close question appeared"
+  wait_for "$work/headless-box.png" || fail "the close question is not the headless box: $(compare -metric AE "$work/now.png" "$work/headless-box.png" null: 2>&1)"
+  clients="$(x xprop -root _NET_CLIENT_LIST 2>/dev/null | sed 's/.*# //; s/,/ /g' | wc -w)"
+  (( clients == 1 )) || fail "a second window appeared for the question"
 }
 
 ask_close
-# No is the box's default answer; the box gets the focus first so that the
-# key cannot reach the game behind it.
-x xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
-x xdotool key Return
-for _ in $(seq 300); do
-  [[ -z "$(question_box)" ]] && break
-  sleep 0.1
-done
-[[ -z "$(question_box)" ]] || fail "the question stayed open after Return"
-sleep 0.5
+# No is the box's default answer.
+x xdotool key --window "$window" Return
+wait_for "$work/headless-after.png" || fail "the question stayed open after Return"
 kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended although the answer was No"
 
-# Closing for good: "Yes" is the box's left button.
+# Closing for good: Left moves to Yes, Return takes it.
 ask_close
-left="$(x xwininfo -id "$box" | awk '/Absolute upper-left X/ {print $4}')"
-top="$(x xwininfo -id "$box" | awk '/Absolute upper-left Y/ {print $4}')"
-width="$(x xwininfo -id "$box" | awk '/Width:/ {print $2}')"
-height="$(x xwininfo -id "$box" | awk '/Height:/ {print $2}')"
-x xdotool mousemove $((left + width * 31 / 100)) $((top + height * 72 / 100)) click 1
+x xdotool key --window "$window" Left
+sleep 0.3
+x xdotool key --window "$window" Return
 for _ in $(seq 300); do kill -0 "$quilla_pid" 2>/dev/null || break; sleep 0.1; done
 if kill -0 "$quilla_pid" 2>/dev/null; then fail "the program still runs after Yes"; fi
 quilla_pid=""
-echo "title window matches the headless picture; close question works"
+echo "title window and its F12 screenshot match the headless picture; the drawn close question works"

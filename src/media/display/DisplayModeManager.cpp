@@ -17,9 +17,13 @@ void DisplayModeManager::selectModeByIndex(int index) {
 
 bool DisplayModeManager::setScreenMode(bool fullScreen) {
     if (fullScreen && !fullScreenPossible_) {
-        platform_.showMessageBox(kNoModeTitle, kNoModeText, platform::MessageBoxStyle::Warning);
-        if (trace_)
-            trace_->event("box", {"nofullscreen", "ok"});
+        if (warning_) {
+            warning_(kNoModeTitle, kNoModeText);
+        } else {
+            platform_.showMessageBox(kNoModeTitle, kNoModeText, platform::MessageBoxStyle::Warning);
+            if (trace_)
+                trace_->event("box", {"nofullscreen", "ok"});
+        }
         return false;
     }
     const auto mode = fullScreen ? platform::ScreenMode::FullScreen : platform::ScreenMode::Window;

@@ -3,6 +3,7 @@
 #include "platform/Platform.h"
 
 #include <functional>
+#include <string>
 
 namespace quilla {
 
@@ -32,11 +33,17 @@ public:
     // Back to a window at exit, so the desktop is left as it was.
     void shutdown();
 
+    // Who shows the no-full-screen warning (title, text; UTF-8) once the
+    // program draws its own boxes; without one the platform's box shows it.
+    void setWarning(std::function<void(const std::string&, const std::string&)> warning) {
+        warning_ = std::move(warning);
+    }
     // Told after every switch that succeeded (whoever asked for it), with
     // the mode now in effect: the program passes it on to the scenes.
     void setListener(std::function<void(bool fullScreen)> listener) { listener_ = std::move(listener); }
 
 private:
+    std::function<void(const std::string&, const std::string&)> warning_;
     platform::Platform& platform_;
     Trace* trace_;
     int modeIndex_ = -1;

@@ -27,8 +27,16 @@ MessageBoxAnswer HeadlessPlatform::showMessageBox(const std::string& title, cons
     return answer;
 }
 
+bool HeadlessPlatform::scriptedAnswer(MessageBoxAnswer& answer) {
+    if (answers_.empty())
+        return false;
+    answer = answers_.front();
+    answers_.pop_front();
+    return true;
+}
+
 bool HeadlessPlatform::createWindow(const std::string&, int width, int height) {
-    if (width <= 0 || height <= 0)
+    if (width <= 0 || height <= 0 || windowFails_)
         return false;
     window_ = true;
     width_ = width;

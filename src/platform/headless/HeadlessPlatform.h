@@ -18,11 +18,16 @@ public:
 
     // --- what the runner and tests feed in ---
     void pushEvent(InputEvent event) { events_.push_back(std::move(event)); }
-    // The answer to the next message box; without one the box takes its
-    // default button.
+    // The answer to the next message box. The platform's own box (before the
+    // window exists) takes its default button without one; the program's
+    // drawn boxes stay open until answered.
     void pushAnswer(MessageBoxAnswer answer) { answers_.push_back(answer); }
     void setDesktop(const DesktopInfo& info) { desktop_ = info; }
     void setUsableDisplayModes(int count) { displayModes_ = count; }
+    // What the single-instance check finds (another copy, say).
+    void setInstanceCheck(InstanceCheck check) { instance_ = check; }
+    // The window (with its drawing surface) cannot be made.
+    void setWindowFails(bool fails) { windowFails_ = fails; }
 
     // --- what they read back ---
     const std::vector<std::uint32_t>& screen() const { return screen_; }
@@ -46,9 +51,10 @@ public:
     const std::vector<std::string>& openedUrls() const { return urls_; }
 
     // --- Platform ---
-    InstanceCheck claimSingleInstance(const std::string& name) override { return InstanceCheck::First; }
+    InstanceCheck claimSingleInstance(const std::string& name) override { return instance_; }
     MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text,
                                     MessageBoxStyle style) override;
+    bool scriptedAnswer(MessageBoxAnswer& answer) override;
     bool openUrl(const std::string& url) override {
         urls_.push_back(url);
         return true;
@@ -95,6 +101,8 @@ private:
     std::vector<std::string> urls_;
     DesktopInfo desktop_{1920, 1080, 1920, 1040, 3, 24};
     int displayModes_ = 4;
+    InstanceCheck instance_ = InstanceCheck::First;
+    bool windowFails_ = false;
     bool window_ = false;
     bool minimised_ = false;
     bool cursorVisible_ = true;

@@ -24,6 +24,7 @@ class SdlPlatform final : public Platform {
     }
     MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text,
                                     MessageBoxStyle style) override;
+    bool scriptedAnswer(MessageBoxAnswer&) override { return false; }
     bool openUrl(const std::string& url) override;
     DesktopInfo desktop() override;
     std::vector<std::pair<std::string, std::string>> videoDevices() override;
@@ -97,6 +98,9 @@ SdlPlatform::~SdlPlatform() {
 
 MessageBoxAnswer SdlPlatform::showMessageBox(const std::string& title, const std::string& text,
                                              MessageBoxStyle style) {
+    // Only shown before the program can draw its own boxes; the desktop's box
+    // may lack Japanese glyphs, so the terminal gets the text too.
+    std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
     enum ButtonId { Ok, Yes, No };
     SDL_MessageBoxButtonData buttons[2] = {};
     int buttonCount = 0;
@@ -130,8 +134,7 @@ MessageBoxAnswer SdlPlatform::showMessageBox(const std::string& title, const std
     data.buttons = buttons;
     int pressed = -1;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        // Nowhere to show it: say it on the terminal and take the careful answer.
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+        // Nowhere to show it (the terminal has it): take the careful answer.
         return question ? MessageBoxAnswer::No : MessageBoxAnswer::Ok;
     }
     if (!question) return MessageBoxAnswer::Ok;
@@ -195,9 +198,18 @@ DesktopInfo SdlPlatform::desktop() {
         info.workAreaHeight = info.screenHeight;
     }
     // The frame is known only once the window manager has decorated the
-    // window; before that (or without a window manager) it counts as none.
+    // window, which happens some time after the window is shown: wait a
+    // little for it (the events it brings stay queued). Without a window
+    // manager it stays unknown and counts as none.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (window_ && SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0) {
+    if (window_) {
+        for (int wait = 0; wait < 25; ++wait) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top > 0)
+                break;
+            top = left = bottom = right = 0;
+            SDL_Delay(20);
+        }
         info.frameWidth = std::max(left, right);
         info.captionHeight = std::max(0, top - bottom);
     }

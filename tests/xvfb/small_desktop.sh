@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# On a desktop of 800 x 620 the picture fits but the framed window does not:
+# the real program asks string 115 in a box it draws itself (the same pixels
+# as the headless run asking the same question), and Yes starts the game in
+# full screen and stores it.
+#   small_desktop.sh BUILD_DIR
+set -euo pipefail
+build="$1"
+tools="$build/tools"
+work="$(mktemp -d)"
+display=""
+for n in $(shuf -i 90-199 -n 20); do
+  [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] || { display=":$n"; break; }
+done
+[[ -n "$display" ]] || { echo "FAIL: no free X display number" >&2; exit 1; }
+cleanup() {
+  [[ -n "${quilla_pid:-}" ]] && kill -KILL "$quilla_pid" 2>/dev/null || true
+  [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
+  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+x() { timeout 15 "$@"; }
+
+"$tools/quilla-demo" "$work/game" >/dev/null
+
+Xvfb "$display" -screen 0 800x620x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+openbox >/dev/null 2>&1 & wm_pid=$!
+sleep 1
+
+SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
+window=""
+for _ in $(seq 150); do
+  window="$(x xdotool search --onlyvisible --pid "$quilla_pid" 2>/dev/null | head -1 || true)"
+  [[ -n "$window" ]] && break
+  kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended at start: $(cat "$work/quilla.log")"
+  sleep 0.1
+done
+[[ -n "$window" ]] || fail "no window appeared"
+
+# The question is in the window's picture: look for its title bar colour
+# (0x0078D7) in a row across the middle of the screen, where the box sits.
+asked=""
+for _ in $(seq 100); do
+  x import -window root "$work/root.png" 2>/dev/null || true
+  if [[ -f "$work/root.png" ]] &&
+     convert "$work/root.png" -crop 800x300+0+160 -format '%c' histogram:info:- 2>/dev/null |
+       grep -qi '#0078D7'; then
+    asked=1
+    break
+  fi
+  sleep 0.2
+done
+[[ -n "$asked" ]] || fail "string 115 was not asked"
+grep -q 'screenMode' "$work/game/save/sysparams.txt" 2>/dev/null &&
+  ! grep -qa $'screenMode\t0' "$work/game/save/sysparams.txt" &&
+  fail "full screen was stored before the answer"
+
+# Yes is the default.
+x xdotool key --window "$window" Return
+for _ in $(seq 100); do
+  grep -qa $'screenMode\t1' "$work/game/save/sysparams.txt" 2>/dev/null && break
+  sleep 0.1
+done
+grep -qa $'screenMode\t1' "$work/game/save/sysparams.txt" || fail "full screen was not stored after Yes"
+kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended after Yes"
+echo "a desktop too small for the framed window asks string 115 in the program's box; Yes goes full screen"
