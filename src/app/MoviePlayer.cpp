@@ -99,6 +99,11 @@ bool MoviePlayer::play(const MovieRequest& request) {
     skippable_ = request.skippable;
     freshKey_ = false;
     if (engine_.state) engine_.state->moviePlaying = true;
+    // "cursorControl" asks for the pointer to stay off the picture.
+    if (settings && settings->cursorControl() && engine_.platform) {
+        engine_.platform->setCursorVisible(false);
+        cursorHidden_ = true;
+    }
     if (engine_.gameVariables) engine_.gameVariables->Erase(kInterrupted, Notify::Yes);
     // The first picture is due at once.
     pass();
@@ -188,6 +193,8 @@ void MoviePlayer::interrupt() {
 
 void MoviePlayer::release() {
     if (engine_.state) engine_.state->moviePlaying = false;
+    if (cursorHidden_ && engine_.platform) engine_.platform->setCursorVisible(true);
+    cursorHidden_ = false;
     if (playback_ && playback_->audio() && audioAdded_ && engine_.sound)
         engine_.sound->Mixer().Remove(playback_->audio());
     audioAdded_ = false;

@@ -69,6 +69,7 @@ class MoviePlayer {
     bool freshKey_ = false;
     bool audioAdded_ = false;
     int soundPlace_ = -1;
+    bool cursorHidden_ = false; // hidden for the movie ("cursorControl")
 };
 
 } // namespace quilla

@@ -110,6 +110,20 @@ TEST(MoviePlay, CapitalsInTheExtensionPlayAndBothContainersPlay) {
     }
 }
 
+TEST(MoviePlay, TheCursorIsHiddenDuringTheMovieOnlyWhenTheSettingsAskForIt) {
+    for (const bool control : {false, true}) {
+        SCOPED_TRACE(control ? "cursorControl 1" : "cursorControl 0");
+        GameFiles files = movieGame(".movie 0 m.mpg 800 600 1");
+        files.save["sysparams.txt"] = std::string("cursorControl\t") + (control ? "1" : "0") + "\n";
+        GamePlay play(files);
+        ASSERT_GT(movieStart(play), 0);
+        play.runUntil(play.now() + 20);
+        EXPECT_EQ(play.platform().cursorVisible(), !control);
+        ASSERT_GT(play.runUntilTraced(kMovieEnd), 0);
+        EXPECT_TRUE(play.platform().cursorVisible());
+    }
+}
+
 // --- pictures -----------------------------------------------------------------
 
 TEST(MoviePlay, ThePictureDueIsOnScreenInItsPlaceAndTheGameComesBackAfter) {
