@@ -7,6 +7,7 @@
 #include "script/GameScene.h"
 #include "util/Trace.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -25,6 +26,10 @@ long residentKiB() {
     const bool read = std::fscanf(f, "%ld %ld", &size, &resident) == 2;
     std::fclose(f);
     return read ? resident * (::sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+long heapInUseKiB() {
+    return static_cast<long>(mallinfo2().uordblks / 1024);
 }
 
 // Plays on from what the trace says: the labels of the choice on offer.
@@ -142,6 +147,7 @@ SoakReport soakGame(const SoakOptions& options) {
         if (player.playEnded()) {
             ++report.plays;
             report.residentKiB.push_back(residentKiB());
+            report.heapInUseKiB.push_back(heapInUseKiB());
             playStart = now;
         } else if (now - playStart > options.ticksPerPlay) {
             report.failure = "play " + std::to_string(report.plays + 1) + " did not end";

@@ -20,8 +20,11 @@ struct SoakOptions {
 };
 
 struct SoakReport {
-    // The resident memory of the process, in KiB, each time a play ended.
+    // The resident memory of the process, in KiB, each time a play ended,
+    // and the part of it the allocator hands out (the rest is free memory
+    // it keeps), so that growth can be told from fragmentation.
     std::vector<long> residentKiB;
+    std::vector<long> heapInUseKiB;
     int plays = 0;
     std::uint32_t ticks = 0;
     // Empty when every play went to its end.

@@ -200,7 +200,8 @@ int main(int argc, char** argv) {
         soak.plays = soakPlays;
         const explore::SoakReport report = explore::soakGame(soak);
         for (std::size_t i = 0; i < report.residentKiB.size(); ++i)
-            std::printf("play %zu: %ld KiB resident\n", i + 1, report.residentKiB[i]);
+            std::printf("play %zu: %ld KiB resident, %ld KiB of heap in use\n", i + 1,
+                        report.residentKiB[i], report.heapInUseKiB[i]);
         if (!report.failure.empty()) {
             std::printf("soak: %s\n", report.failure.c_str());
             return 1;

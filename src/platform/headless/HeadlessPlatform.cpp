@@ -56,6 +56,12 @@ void HeadlessPlatform::present(const std::uint32_t* pixels, int width, int heigh
                                const std::vector<Rect>& rects, bool full) {
     if (!window_ || !pixels || width != width_ || height != height_)
         return;
+    // Only the recent presentations are kept: a long run (a soak, a monkey,
+    // a fuzzer) presents every tick and would otherwise grow without end.
+    constexpr std::size_t kKept = 4096;
+    if (presentations_.size() >= kKept)
+        presentations_.erase(presentations_.begin(),
+                             presentations_.begin() + static_cast<std::ptrdiff_t>(kKept / 2));
     presentations_.push_back({rects, full});
     auto copy = [&](const Rect& r) {
         Rect c = r.intersect({0, 0, width, height});

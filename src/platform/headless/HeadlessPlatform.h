@@ -37,6 +37,7 @@ public:
         std::vector<Rect> rects;
         bool full = false;
     };
+    // The recent presentations (at least the last 2048), oldest first.
     const std::vector<Presentation>& presentations() const { return presentations_; }
     void clearPresentations() { presentations_.clear(); }
     struct ShownBox {
