@@ -12,6 +12,7 @@
 
 #include <cstdio>
 #include <string_view>
+#include <utility>
 
 namespace quilla::explore {
 
@@ -53,6 +54,18 @@ public:
                 choose.verb = InputAction::Verb::Choose;
                 choose.text = offered_[static_cast<std::size_t>(play) % offered_.size()];
                 runner_.perform(choose, program_);
+                if (!path_.empty()) path_ += " / ";
+                path_ += choose.text;
+                offered_.clear();
+                chosen_ = choose.text;
+                chosenAt_ = now;
+            } else if (state == RunState::ChoiceWait && !chosen_.empty() && now - chosenAt_ > 200) {
+                // The click went astray: the same choice again.
+                InputAction choose;
+                choose.verb = InputAction::Verb::Choose;
+                choose.text = chosen_;
+                runner_.perform(choose, program_);
+                chosenAt_ = now;
             } else if (state == RunState::PageEndWait || state == RunState::MessageEndWait) {
                 InputAction advance;
                 advance.verb = InputAction::Verb::Advance;
@@ -74,6 +87,9 @@ public:
         if (!dynamic_cast<GameScene*>(scene) && !(scene && scene->typeName() == "title"))
             titleSince_ = 0;
     }
+
+    // The labels chosen since the last play ended.
+    std::string takePath() { return std::exchange(path_, std::string()); }
 
     // True once when a game has ended and the title is back.
     bool playEnded() {
@@ -113,6 +129,9 @@ private:
     HeadlessRunner& runner_;
     std::string& traced_;
     std::vector<std::string> offered_;
+    std::string path_;
+    std::string chosen_; // the last choice clicked, and when
+    std::uint32_t chosenAt_ = 0;
     bool inGame_ = false;
     std::uint32_t titleSince_ = 0;
 };
@@ -148,6 +167,7 @@ SoakReport soakGame(const SoakOptions& options) {
             ++report.plays;
             report.residentKiB.push_back(residentKiB());
             report.heapInUseKiB.push_back(heapInUseKiB());
+            report.paths.push_back(player.takePath());
             playStart = now;
         } else if (now - playStart > options.ticksPerPlay) {
             report.failure = "play " + std::to_string(report.plays + 1) + " did not end";
@@ -157,6 +177,16 @@ SoakReport soakGame(const SoakOptions& options) {
     report.ticks = program.clock().now();
     program.shutdown();
     return report;
+}
+
+double soakGrowth(const SoakReport& report, std::size_t& first) {
+    first = 0;
+    if (report.residentKiB.empty()) return 0.0;
+    const std::size_t last = report.residentKiB.size() - 1;
+    while (first < last && report.paths[first] != report.paths[last])
+        ++first;
+    const double before = static_cast<double>(report.residentKiB[first]);
+    return 100.0 * (static_cast<double>(report.residentKiB[last]) - before) / before;
 }
 
 } // namespace quilla::explore

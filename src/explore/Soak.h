@@ -25,6 +25,9 @@ struct SoakReport {
     // it keeps), so that growth can be told from fragmentation.
     std::vector<long> residentKiB;
     std::vector<long> heapInUseKiB;
+    // The labels chosen in each play (UTF-8, joined by " / "): plays that
+    // took the same path are the ones to compare.
+    std::vector<std::string> paths;
     int plays = 0;
     std::uint32_t ticks = 0;
     // Empty when every play went to its end.
@@ -32,5 +35,11 @@ struct SoakReport {
 };
 
 SoakReport soakGame(const SoakOptions& options);
+
+// The growth of resident memory from the first play that took the same
+// path as the last one to the last one, in per cent; that first play's
+// index (0-based) in `first`. Pictures kept differ from route to route, so
+// only plays of the same path are compared.
+double soakGrowth(const SoakReport& report, std::size_t& first);
 
 } // namespace quilla::explore

@@ -37,7 +37,8 @@ void usage(std::FILE* out) {
         "  --soak N         play the game from the title to its end N times in this\n"
         "                   one process (reading on, choices in turn) and print the\n"
         "                   resident memory after each play; exit 1 when the last\n"
-        "                   is more than 5% above the first or a play went wrong\n"
+        "                   is more than 5% above the first play of the same path,\n"
+        "                   or a play went wrong\n"
         "  --monkey N       after the input script, N random events (clicks, keys,\n"
         "                   wheel, accelerators, answers) from --seed, the program\n"
         "                   started again whenever the input ends it; prints how\n"
@@ -200,16 +201,19 @@ int main(int argc, char** argv) {
         soak.plays = soakPlays;
         const explore::SoakReport report = explore::soakGame(soak);
         for (std::size_t i = 0; i < report.residentKiB.size(); ++i)
-            std::printf("play %zu: %ld KiB resident, %ld KiB of heap in use\n", i + 1,
-                        report.residentKiB[i], report.heapInUseKiB[i]);
+            std::printf("play %zu: %ld KiB resident, %ld KiB of heap in use (%s)\n", i + 1,
+                        report.residentKiB[i], report.heapInUseKiB[i], report.paths[i].c_str());
         if (!report.failure.empty()) {
             std::printf("soak: %s\n", report.failure.c_str());
             return 1;
         }
-        const double first = static_cast<double>(report.residentKiB.front());
-        const double growth = 100.0 * (static_cast<double>(report.residentKiB.back()) - first) / first;
-        std::printf("soak: %d plays in %u ticks, resident %ld KiB after the first, %ld KiB after the last (%+.1f%%)\n",
-                    report.plays, report.ticks, report.residentKiB.front(), report.residentKiB.back(), growth);
+        std::size_t first = 0;
+        const double growth = explore::soakGrowth(report, first);
+        std::printf("soak: %d plays in %u ticks; play %zu took the path of play %zu: %ld KiB resident "
+                    "after it, %ld KiB after play %zu (%+.1f%%)\n",
+                    report.plays, report.ticks, report.residentKiB.size(), first + 1,
+                    report.residentKiB[first], report.residentKiB.back(),
+                    report.residentKiB.size(), growth);
         return growth > 5.0 ? 1 : 0;
     }
 
