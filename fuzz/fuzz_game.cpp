@@ -1,0 +1,161 @@
+// The whole game under fuzzing: the input becomes a short script (keywords
+// of the command table, arguments from a dictionary of edge values and of
+// the demo's own names) and a stream of clicks and keys, and the program
+// plays it headless through its real assembly for a bounded number of
+// ticks. The rest of the game is the demo: set QUILLA_FUZZ_GAME to a
+// directory made by quilla-demo (scripts/fuzz-game.sh does that).
+
+#include "app/HeadlessRunner.h"
+#include "app/Program.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "platform/headless/InputScript.h"
+#include "platform/headless/VirtualTimerDevice.h"
+#include "script/CommandSignatures.h"
+#include "util/Trace.h"
+
+#include <fuzzer/FuzzedDataProvider.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace quilla;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Values that have broken programs before: the ends of the int range,
+// counts too large to allocate, empty and "no picture" arguments, names
+// that are long, broken Shift-JIS, labels, flags and operators, and the
+// demo's real pictures and sounds so that the commands do their work.
+const char* const kWords[] = {
+    "0", "1", "-1", "2", "10", "100", "255", "800", "600", "-2147483648", "2147483647",
+    "4294967296", "2000000000", "99999999999999999999", "", "*", "**", "t", "f", "T",
+    "==", "!=", ">=", "+", "-", "*", "/", "%", "x", "y", "route", "Game", "prohibitSaveLoad",
+    "movieInterrupted", "L1", "L2", "*L1", "a:L1", "b:L2", "fz.sc", "fz.sc#L2", "nowhere.sc",
+    "\x82", "\x81\x7f", "\x83\x5c", "\\p", "\\n", "\\w", "{a}b", "@", ":", ",",
+    "0,0", "400,60", "-2147483648,2147483647", "[0,-60,20]", "set", "start", "wait", "end",
+    "load", "present", "release", "releaseall", "Snow", "Snow2", "flake", "Wind", "Shake",
+    "bg_train.png", "bg_snowhill.png", "bg_tower_tall.png", "bg_panorama.png", "BLACK.png",
+    "ev_lirra001.png", "st_lirra1_normal.png", "st_lirra1_normal.png:[0,-60,20]",
+    "rule_circle.png", "cutin_full.png", "fg_lens.png", "BGM_02.ogg", "BGM_04.ogg",
+    "se_train.ogg", "li0001.ogg", "click.wav", "op.mpg", "missing.png", "missing.ogg",
+};
+
+std::string word(FuzzedDataProvider& in) {
+    if (in.ConsumeIntegralInRange(0, 15) == 0) {
+        // A long name now and then.
+        return std::string(static_cast<std::size_t>(in.ConsumeIntegralInRange(200, 5000)), 'a');
+    }
+    return kWords[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kWords) - 1)];
+}
+
+std::string scriptFrom(FuzzedDataProvider& in) {
+    const auto& signatures = commandSignatures();
+    std::string script;
+    const int lines = in.ConsumeIntegralInRange(1, 40);
+    for (int i = 0; i < lines && in.remaining_bytes() > 0; ++i) {
+        const int kind = in.ConsumeIntegralInRange(0, 19);
+        if (kind == 0) {
+            script += ".label L" + std::to_string(in.ConsumeIntegralInRange(1, 2)) + "\n";
+            continue;
+        }
+        if (kind == 1) {
+            script += in.ConsumeRandomLengthString(80) + "\n"; // raw bytes
+            continue;
+        }
+        const CommandSignature& sig =
+            signatures[in.ConsumeIntegralInRange<std::size_t>(0, signatures.size() - 1)];
+        std::string line(sig.keyword);
+        const int args = in.ConsumeIntegralInRange(0, 7);
+        for (int a = 0; a < args; ++a)
+            line += ' ' + word(in);
+        script += line + "\n";
+    }
+    return script;
+}
+
+// Clicks and keys at random ticks of the run: text for the input parser.
+std::string inputFrom(FuzzedDataProvider& in, std::uint32_t lastTick) {
+    static const char* const kKeys[] = {"Enter", "Esc",   "Space", "Up",    "Down",  "PageUp",
+                                        "PageDown", "Backspace", "Ctrl", "Alt+A", "Alt+K",
+                                        "Alt+H", "Alt+S", "Alt+L", "Alt+Q", "Alt+C", "Alt+Enter"};
+    std::string input;
+    std::uint32_t tick = 0;
+    while (in.remaining_bytes() > 0) {
+        tick += in.ConsumeIntegralInRange<std::uint32_t>(1, 400);
+        if (tick >= lastTick) break;
+        const std::string at = std::to_string(in.ConsumeIntegralInRange(-10, 810)) + " " +
+                               std::to_string(in.ConsumeIntegralInRange(-10, 610));
+        switch (in.ConsumeIntegralInRange(0, 6)) {
+        case 0: input += std::to_string(tick) + " click " + at + "\n"; break;
+        case 1: input += std::to_string(tick) + " rclick " + at + "\n"; break;
+        case 2: input += std::to_string(tick) + " wheel 120 " + at + "\n"; break;
+        case 3: input += std::to_string(tick) + " answer " + (in.ConsumeBool() ? "yes\n" : "no\n"); break;
+        default:
+            input += std::to_string(tick) + " key " +
+                     kKeys[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)] + "\n";
+        }
+    }
+    return input;
+}
+
+struct Places {
+    fs::path game;
+    fs::path scratch;
+};
+
+const Places& places() {
+    static const Places p = [] {
+        Places made;
+        const char* game = std::getenv("QUILLA_FUZZ_GAME");
+        if (!game || !*game) {
+            std::fputs("fuzz_game: set QUILLA_FUZZ_GAME to a game directory made by quilla-demo\n",
+                       stderr);
+            std::abort();
+        }
+        made.game = game;
+        made.scratch = fs::temp_directory_path() / ("fuzz_game_" + std::to_string(::getpid()));
+        fs::create_directories(made.scratch / "loose" / "scr");
+        return made;
+    }();
+    return p;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    constexpr std::uint32_t kTicks = 3000;
+    const Places& where = places();
+    FuzzedDataProvider in(data, size);
+    {
+        std::ofstream out(where.scratch / "loose" / "scr" / "fz.sc", std::ios::binary);
+        out << scriptFrom(in);
+    }
+    std::vector<std::string> errors;
+    auto actions = platform::parseInputScript(inputFrom(in, kTicks), errors);
+
+    // A fresh save directory each time, so one input's saves and settings
+    // never change how the next one plays.
+    const fs::path save = where.scratch / "save";
+    std::error_code ec;
+    fs::remove_all(save, ec);
+    fs::create_directories(save, ec);
+
+    ProgramOptions options;
+    options.gameDirectory = where.game;
+    options.saveDirectory = save;
+    options.looseDirectory = where.scratch / "loose";
+    options.startScript = "fz.sc";
+    Trace trace;
+    platform::HeadlessPlatform platform;
+    platform::VirtualTimerDevice timer;
+    Program program(platform, timer, trace, options);
+    HeadlessRunner runner(platform, timer, std::move(actions), kTicks);
+    program.run(&runner);
+    return 0;
+}

@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (in build-fuzz/) and runs one of
+# them for a while on its seed corpus.
+#   scripts/fuzz.sh TARGET [SECONDS] [more libFuzzer options...]
+#   scripts/fuzz.sh all SECONDS      every target in turn
+# The corpus grows in build-fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET);
+# crashes land in build-fuzz/crashes/. fuzz_game and fuzz_load play the demo
+# game, which is built once into build-fuzz/demo.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="$root/build-fuzz"
+target="${1:?usage: scripts/fuzz.sh TARGET|all [SECONDS] [libFuzzer options...]}"
+seconds="${2:-600}"
+shift $(( $# >= 2 ? 2 : 1 ))
+
+if ! command -v clang++ >/dev/null; then
+  if [[ $(id -u) -eq 0 ]]; then
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends clang
+  else
+    echo "libFuzzer needs clang: sudo apt-get install clang" >&2
+    exit 1
+  fi
+fi
+cmake -S "$root" -B "$build" -G Ninja -DQUILLA_FUZZ=ON -DQUILLA_BENCH=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+if [[ "$target" == all ]]; then
+  cmake --build "$build" -j "$(nproc)" --target quilla-demo \
+    $(cd "$root/fuzz" && ls fuzz_*.cpp | sed 's/\.cpp$//')
+else
+  cmake --build "$build" -j "$(nproc)" --target quilla-demo "$target"
+fi
+if [[ ! -f "$build/demo/scr.paz" ]]; then
+  mkdir -p "$build/demo"
+  "$build/tools/quilla-demo" "$build/demo" >/dev/null
+fi
+export QUILLA_FUZZ_GAME="$build/demo"
+
+run_one() {
+  local name="$1"
+  mkdir -p "$build/corpus/$name" "$build/crashes"
+  local seeds=()
+  [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
+  echo "== $name for ${seconds}s"
+  "$build/fuzz/$name" "$build/corpus/$name" "${seeds[@]}" -max_total_time="$seconds" \
+    -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 "$@" 2>&1 | tail -n 15
+}
+
+if [[ "$target" == all ]]; then
+  for src in "$root"/fuzz/fuzz_*.cpp; do
+    run_one "$(basename "$src" .cpp)" "$@"
+  done
+else
+  run_one "$target" "$@"
+fi
