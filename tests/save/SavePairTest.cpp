@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -115,18 +116,34 @@ TEST(SavePair, KillsAtRandomMomentsOfRepeatedSavesLeaveEverySlotWhole) {
     TempDir dir;
     constexpr int kSlots = 3;
     constexpr int kKills = 60;
+    // How long one save takes in this build, so that the kills land inside
+    // the writes whatever the build's speed.
+    const auto before = std::chrono::steady_clock::now();
+    ASSERT_TRUE(writeGeneration(dir.path(), kSlots, 0));
+    const auto oneSave = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now() - before)
+                             .count();
     std::mt19937 random(20261214);
-    std::uniform_int_distribution<int> wait(500, 8000); // microseconds
+    std::uniform_int_distribution<long> wait(0, 3 * std::max<long>(oneSave, 100));
     std::array<long, kSlots> lastSeen{-1, -1, -1};
     int killedMidWrite = 0;
     for (int kill = 0; kill < kKills; ++kill) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            // Generations rise across children, so a slot never goes back.
+            // Tells the parent it is about to write; generations rise across
+            // children, so a slot never goes back.
+            ::close(ready[0]);
+            (void)!::write(ready[1], "r", 1);
             for (std::uint32_t n = static_cast<std::uint32_t>(kill) * 100000u + 1;; ++n)
                 (void)writeGeneration(dir.path(), static_cast<int>(n % kSlots), n);
         }
+        ::close(ready[1]);
+        char byte = 0;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
         ::usleep(static_cast<useconds_t>(wait(random)));
         ::kill(child, SIGKILL);
         int status = 0;
@@ -145,8 +162,8 @@ TEST(SavePair, KillsAtRandomMomentsOfRepeatedSavesLeaveEverySlotWhole) {
             lastSeen[slot] = std::max(lastSeen[slot], n);
         }
     }
-    // Some kills did land inside writes, or the test proved nothing.
-    EXPECT_GE(killedMidWrite, 5);
+    // Kills did land inside writes, or the test proved nothing.
+    EXPECT_GE(killedMidWrite, kKills / 4);
 }
 
 } // namespace
