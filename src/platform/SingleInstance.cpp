@@ -138,7 +138,13 @@ bool SingleInstance::takeRaiseRequest() {
         int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0)
             break; // EAGAIN: nobody else is waiting
-        asked = true;
+        // Only a copy of the same user may raise this window: another user
+        // who finds the name can connect as well, so the peer is checked.
+        ucred peer{};
+        socklen_t size = sizeof peer;
+        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+            peer.uid == ::getuid())
+            asked = true;
         ::close(client);
     }
     return asked;

@@ -7,6 +7,7 @@
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace quilla::platform;
@@ -114,5 +115,32 @@ TEST(SingleInstance, OverlongNamesAreCutNotRejected) {
     SingleInstance first, second;
     ASSERT_EQ(first.claim(name), InstanceCheck::First);
     EXPECT_EQ(second.claim(name), InstanceCheck::OtherRaised);
+    EXPECT_TRUE(first.takeRaiseRequest());
+}
+
+TEST(SingleInstance, AnotherUserCannotRaiseTheWindowThroughTheSocket) {
+    // Abstract sockets have no permissions: any user who knows the name can
+    // connect. Only connections of the holder's own user count as requests.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    const auto name = uniqueName("peer");
+    SingleInstance first;
+    ASSERT_EQ(first.claim(name), InstanceCheck::First);
+    const unsigned holder = SingleInstance::currentUser();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Another user aiming at the holder's own per-user socket.
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        SingleInstance impostor(holder);
+        ::_exit(impostor.claim(name) == InstanceCheck::OtherRaised ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0); // it did get through to the socket
+    EXPECT_FALSE(first.takeRaiseRequest());
+
+    SingleInstance same;
+    EXPECT_EQ(same.claim(name), InstanceCheck::OtherRaised);
     EXPECT_TRUE(first.takeRaiseRequest());
 }
