@@ -126,21 +126,16 @@ const Places& places() {
     return p;
 }
 
-} // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr std::uint32_t kTicks = 3000;
+// Plays `script` with `actions` for `ticks` ticks in a fresh program with a
+// fresh save directory, so one input's saves and settings never change how
+// the next one plays.
+void play(const std::string& script, std::vector<platform::InputAction> actions,
+          std::uint32_t ticks) {
     const Places& where = places();
-    FuzzedDataProvider in(data, size);
     {
         std::ofstream out(where.scratch / "loose" / "scr" / "fz.sc", std::ios::binary);
-        out << scriptFrom(in);
+        out << script;
     }
-    std::vector<std::string> errors;
-    auto actions = platform::parseInputScript(inputFrom(in, kTicks), errors);
-
-    // A fresh save directory each time, so one input's saves and settings
-    // never change how the next one plays.
     const fs::path save = where.scratch / "save";
     std::error_code ec;
     fs::remove_all(save, ec);
@@ -155,7 +150,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::HeadlessPlatform platform;
     platform::VirtualTimerDevice timer;
     Program program(platform, timer, trace, options);
-    HeadlessRunner runner(platform, timer, std::move(actions), kTicks);
+    HeadlessRunner runner(platform, timer, std::move(actions), ticks);
     program.run(&runner);
+}
+
+} // namespace
+
+// One short play before the first input: the font library's caches, made
+// once for the process, are then not taken for a leak of that input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    play(".wait 10\n", {}, 50);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    constexpr std::uint32_t kTicks = 3000;
+    FuzzedDataProvider in(data, size);
+    const std::string script = scriptFrom(in);
+    std::vector<std::string> errors;
+    play(script, platform::parseInputScript(inputFrom(in, kTicks), errors), kTicks);
     return 0;
 }

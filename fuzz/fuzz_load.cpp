@@ -86,10 +86,22 @@ struct Player {
     }
 };
 
+Player& thePlayer() {
+    static Player player;
+    return player;
+}
+
 } // namespace
 
+// The program starts before the first input: the font library's caches,
+// made once for the process, are then not taken for a leak of that input.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    (void)thePlayer().game();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static Player player;
+    Player& player = thePlayer();
     GameScene* scene = player.game();
     if (!scene) return 0;
     const fs::path file = saveFilePath(player.save, 42);
