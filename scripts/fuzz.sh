@@ -34,6 +34,7 @@ if [[ ! -f "$build/demo/scr.paz" ]]; then
   "$build/tools/quilla-demo" "$build/demo" >/dev/null
 fi
 export QUILLA_FUZZ_GAME="$build/demo"
+export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
 
 run_one() {
   local name="$1"
