@@ -28,13 +28,13 @@ constexpr int kFrames = 3 * kFps;
 
 const std::string& opening() {
     static const std::string movie = [] {
-        demo::MovieSpec spec;
-        spec.width = kWidth;
-        spec.height = kHeight;
-        spec.fps = kFps;
-        spec.frames = kFrames;
-        spec.bitRate = 2500000;
-        spec.paint = [](int f, std::uint32_t* pixels) {
+        demo::MovieRecipe recipe;
+        recipe.width = kWidth;
+        recipe.height = kHeight;
+        recipe.fps = kFps;
+        recipe.frames = kFrames;
+        recipe.bitRate = 2500000;
+        recipe.paint = [](int f, std::uint32_t* pixels) {
             // A night gradient with fixed stars, a sweeping beam and a
             // moving disc: detail and motion for the encoder to work on.
             const double a = f * 0.06;
@@ -56,11 +56,11 @@ const std::string& opening() {
                         0xFF000000u | (r << 16) | (g << 8) | b;
                 }
         };
-        spec.sound.resize(2 * std::size_t(3.2 * 44100));
-        for (std::size_t i = 0; i < spec.sound.size() / 2; ++i)
-            spec.sound[2 * i] = spec.sound[2 * i + 1] =
+        recipe.sound.resize(2 * std::size_t(3.2 * 44100));
+        for (std::size_t i = 0; i < recipe.sound.size() / 2; ++i)
+            recipe.sound[2 * i] = recipe.sound[2 * i + 1] =
                 float(0.3 * std::sin(2 * M_PI * 330.0 * double(i) / 44100));
-        return demo::encodeMovie(spec);
+        return demo::encodeMovie(recipe);
     }();
     return movie;
 }

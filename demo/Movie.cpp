@@ -25,23 +25,23 @@ constexpr int kAudioRate = 44100;
 // Encodes `frames` pictures of `width` x `height` painted on a surface.
 std::string encode(MovieContainer container, int width, int height, int frames, int bitRate,
                    const std::function<void(int, Surface&)>& paint, const Pcm* sound) {
-    MovieSpec spec;
-    spec.container = container;
-    spec.width = width;
-    spec.height = height;
-    spec.fps = kFps;
-    spec.frames = frames;
-    spec.bitRate = bitRate;
+    MovieRecipe recipe;
+    recipe.container = container;
+    recipe.width = width;
+    recipe.height = height;
+    recipe.fps = kFps;
+    recipe.frames = frames;
+    recipe.bitRate = bitRate;
     Surface canvas = blank(width, height);
-    spec.paint = [&](int f, std::uint32_t* pixels) {
+    recipe.paint = [&](int f, std::uint32_t* pixels) {
         canvas.Clear();
         paint(f, canvas);
         for (int y = 0; y < height; ++y)
             std::memcpy(pixels + std::size_t(y) * std::size_t(width), canvas.row32(y),
                         std::size_t(width) * 4);
     };
-    if (sound) spec.sound = sound->samples;
-    return encodeMovie(spec);
+    if (sound) recipe.sound = sound->samples;
+    return encodeMovie(recipe);
 }
 
 // The opening: the lighthouse at night, its lamp lighting up, the title.

@@ -103,17 +103,17 @@ void toYuv(const std::vector<std::uint32_t>& argb, int width, int height, AVFram
         }
 }
 
-Codec openVideo(const MovieSpec& spec, AVFormatContext* format, AVStream*& stream) {
+Codec openVideo(const MovieRecipe& recipe, AVFormatContext* format, AVStream*& stream) {
     const AVCodec* codec = avcodec_find_encoder(
-        spec.container == MovieContainer::Avi ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG1VIDEO);
+        recipe.container == MovieContainer::Avi ? AV_CODEC_ID_MPEG4 : AV_CODEC_ID_MPEG1VIDEO);
     if (!codec) return nullptr;
     Codec c(avcodec_alloc_context3(codec));
-    c->width = spec.width;
-    c->height = spec.height;
-    c->time_base = {1, spec.fps};
-    c->framerate = {spec.fps, 1};
+    c->width = recipe.width;
+    c->height = recipe.height;
+    c->time_base = {1, recipe.fps};
+    c->framerate = {recipe.fps, 1};
     c->pix_fmt = AV_PIX_FMT_YUV420P;
-    c->bit_rate = spec.bitRate;
+    c->bit_rate = recipe.bitRate;
     c->gop_size = 12;
     c->max_b_frames = 0;
     c->thread_count = 1;
@@ -126,8 +126,8 @@ Codec openVideo(const MovieSpec& spec, AVFormatContext* format, AVStream*& strea
     return c;
 }
 
-Codec openAudio(const MovieSpec& spec, AVFormatContext* format, AVStream*& stream) {
-    const bool avi = spec.container == MovieContainer::Avi;
+Codec openAudio(const MovieRecipe& recipe, AVFormatContext* format, AVStream*& stream) {
+    const bool avi = recipe.container == MovieContainer::Avi;
     const AVCodec* codec = avcodec_find_encoder(avi ? AV_CODEC_ID_PCM_S16LE : AV_CODEC_ID_MP2);
     if (!codec) return nullptr;
     Codec c(avcodec_alloc_context3(codec));
@@ -147,15 +147,15 @@ Codec openAudio(const MovieSpec& spec, AVFormatContext* format, AVStream*& strea
 
 } // namespace
 
-std::string encodeMovie(const MovieSpec& spec) {
-    if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 || spec.height % 2 || spec.fps <= 0 ||
-        spec.frames < 0 || !spec.paint)
+std::string encodeMovie(const MovieRecipe& recipe) {
+    if (recipe.width <= 0 || recipe.height <= 0 || recipe.width % 2 || recipe.height % 2 || recipe.fps <= 0 ||
+        recipe.frames < 0 || !recipe.paint)
         return {};
     av_log_set_level(AV_LOG_ERROR);
     std::unique_ptr<AVFormatContext, FormatDeleter> format;
     {
         AVFormatContext* raw = nullptr;
-        const char* name = spec.container == MovieContainer::Avi ? "avi" : "mpeg";
+        const char* name = recipe.container == MovieContainer::Avi ? "avi" : "mpeg";
         if (avformat_alloc_output_context2(&raw, nullptr, name, nullptr) < 0 || !raw) return {};
         format.reset(raw);
     }
@@ -171,25 +171,25 @@ std::string encodeMovie(const MovieSpec& spec) {
     AVStream* videoStream = nullptr;
     AVStream* audioStream = nullptr;
     Codec video;
-    if (spec.video) {
-        video = openVideo(spec, format.get(), videoStream);
+    if (recipe.video) {
+        video = openVideo(recipe, format.get(), videoStream);
         if (!video) return {};
     }
     Codec audio;
-    if (!spec.sound.empty()) {
-        audio = openAudio(spec, format.get(), audioStream);
+    if (!recipe.sound.empty()) {
+        audio = openAudio(recipe, format.get(), audioStream);
         if (!audio) return {};
     }
     if (avformat_write_header(format.get(), nullptr) < 0) return {};
 
     std::unique_ptr<AVFrame, FrameDeleter> picture(av_frame_alloc());
     picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = spec.width;
-    picture->height = spec.height;
+    picture->width = recipe.width;
+    picture->height = recipe.height;
     if (av_frame_get_buffer(picture.get(), 0) < 0) return {};
     std::unique_ptr<AVFrame, FrameDeleter> samples(av_frame_alloc());
     std::int64_t audioPts = 0;
-    const std::int64_t totalSamples = std::int64_t(spec.sound.size() / 2);
+    const std::int64_t totalSamples = std::int64_t(recipe.sound.size() / 2);
     const int chunk = audio ? (audio->frame_size > 0 ? audio->frame_size : 1024) : 0;
     if (audio) {
         samples->format = AV_SAMPLE_FMT_S16;
@@ -199,31 +199,31 @@ std::string encodeMovie(const MovieSpec& spec) {
         if (av_frame_get_buffer(samples.get(), 0) < 0) return {};
     }
 
-    std::vector<std::uint32_t> canvas(std::size_t(spec.width) * std::size_t(spec.height));
-    for (int f = 0; f <= spec.frames; ++f) {
+    std::vector<std::uint32_t> canvas(std::size_t(recipe.width) * std::size_t(recipe.height));
+    for (int f = 0; f <= recipe.frames; ++f) {
         // Sound up to the time of this picture (all of it after the last),
         // so the streams interleave.
         while (audio && audioPts < totalSamples &&
-               (f == spec.frames || audioPts * spec.fps < std::int64_t(f + 1) * kAudioRate)) {
+               (f == recipe.frames || audioPts * recipe.fps < std::int64_t(f + 1) * kAudioRate)) {
             if (av_frame_make_writable(samples.get()) < 0) return {};
             auto* out = reinterpret_cast<std::int16_t*>(samples->data[0]);
             for (int i = 0; i < chunk; ++i)
                 for (int c = 0; c < 2; ++c) {
                     const std::int64_t at = audioPts + i;
                     const float v =
-                        at < totalSamples ? spec.sound[std::size_t(at) * 2 + std::size_t(c)] : 0.0f;
+                        at < totalSamples ? recipe.sound[std::size_t(at) * 2 + std::size_t(c)] : 0.0f;
                     out[i * 2 + c] = std::int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
                 }
             samples->pts = audioPts;
             audioPts += chunk;
             if (!drain(format.get(), audio.get(), audioStream, samples.get())) return {};
         }
-        if (f == spec.frames) break;
+        if (f == recipe.frames) break;
         if (!video) continue;
         if (av_frame_make_writable(picture.get()) < 0) return {};
         std::fill(canvas.begin(), canvas.end(), 0xFF000000u);
-        spec.paint(f, canvas.data());
-        toYuv(canvas, spec.width, spec.height, picture.get());
+        recipe.paint(f, canvas.data());
+        toYuv(canvas, recipe.width, recipe.height, picture.get());
         picture->pts = f;
         if (!drain(format.get(), video.get(), videoStream, picture.get())) return {};
     }

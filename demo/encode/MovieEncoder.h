@@ -15,7 +15,7 @@ enum class MovieContainer {
     Avi,        // MPEG-4 part 2 video (and 16-bit PCM sound) in AVI
 };
 
-struct MovieSpec {
+struct MovieRecipe {
     MovieContainer container = MovieContainer::MpegSystem;
     int width = 320;
     int height = 240;
@@ -30,8 +30,8 @@ struct MovieSpec {
     bool video = true;
 };
 
-// The movie's bytes; empty when an encoder is missing or refuses the spec.
-// The same spec always gives the same bytes.
-std::string encodeMovie(const MovieSpec& spec);
+// The movie's bytes; empty when an encoder is missing or refuses the recipe.
+// The same recipe always gives the same bytes.
+std::string encodeMovie(const MovieRecipe& recipe);
 
 } // namespace quilla::demo

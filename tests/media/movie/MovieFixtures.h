@@ -39,27 +39,27 @@ struct TestMovie {
 };
 
 inline std::string makeMovie(const TestMovie& m) {
-    demo::MovieSpec spec;
-    spec.container = m.container;
-    spec.width = m.width;
-    spec.height = m.height;
-    spec.fps = m.fps;
-    spec.frames = m.frames;
-    spec.video = m.video;
-    spec.bitRate = 400000;
-    spec.paint = [&](int f, std::uint32_t* pixels) {
+    demo::MovieRecipe recipe;
+    recipe.container = m.container;
+    recipe.width = m.width;
+    recipe.height = m.height;
+    recipe.fps = m.fps;
+    recipe.frames = m.frames;
+    recipe.video = m.video;
+    recipe.bitRate = 400000;
+    recipe.paint = [&](int f, std::uint32_t* pixels) {
         for (int i = 0; i < m.width * m.height; ++i)
             pixels[i] = 0xFF000000u | movieColour(f);
     };
     if (m.toneAmplitude > 0) {
         const double seconds = m.toneSeconds >= 0 ? m.toneSeconds : double(m.frames) / m.fps;
         const auto n = static_cast<std::size_t>(seconds * 44100);
-        spec.sound.resize(2 * n);
+        recipe.sound.resize(2 * n);
         for (std::size_t i = 0; i < n; ++i)
-            spec.sound[2 * i] = spec.sound[2 * i + 1] = static_cast<float>(
+            recipe.sound[2 * i] = recipe.sound[2 * i + 1] = static_cast<float>(
                 m.toneAmplitude * std::sin(2 * M_PI * 441.0 * double(i) / 44100));
     }
-    return demo::encodeMovie(spec);
+    return demo::encodeMovie(recipe);
 }
 
 inline std::string colourMovie(int frames,
