@@ -41,6 +41,8 @@ run_one() {
   mkdir -p "$build/corpus/$name" "$build/crashes"
   local seeds=()
   [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
+  # The demo's own scripts are the script fuzzer's seeds.
+  [[ "$name" == fuzz_script ]] && seeds+=("$root/demo/scripts")
   echo "== $name for ${seconds}s"
   "$build/fuzz/$name" "$build/corpus/$name" "${seeds[@]}" -max_total_time="$seconds" \
     -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 "$@" 2>&1 | tail -n 15

@@ -64,11 +64,7 @@ TitleMenuScene::~TitleMenuScene() {
 
 bool TitleMenuScene::loadPictures() {
     if (!engine_.archives) return false;
-    std::optional<std::string> phrase;
-    if (engine_.keys) {
-        if (auto p = engine_.keys->phrase(ContentKind::Picture)) phrase = std::string(*p);
-    }
-    PictureLoader loader(engine_.archives, std::move(phrase));
+    PictureLoader loader(engine_.archives, engine_.keys);
     const int slot = static_cast<int>(ArchiveSlot::System);
     if (!loader.LoadFromSlot(backgroundPicture_, slot, kBackground, AlphaMode::Keep)) return false;
     for (std::size_t i = 0; i < kButtons.size(); ++i) {

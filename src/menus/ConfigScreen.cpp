@@ -118,11 +118,7 @@ ConfigScreen::~ConfigScreen() {
 // --- resources ---
 
 bool ConfigScreen::loadPicture(Surface& surface, std::string_view name) {
-    std::optional<std::string> phrase;
-    if (engine_.keys) {
-        if (auto p = engine_.keys->phrase(ContentKind::Picture)) phrase = std::string(*p);
-    }
-    PictureLoader loader(engine_.archives, std::move(phrase));
+    PictureLoader loader(engine_.archives, engine_.keys);
     if (loader.LoadFromSlot(surface, kSystemSlot, name, AlphaMode::Keep) && surface.is32())
         return true;
     surface.Free();

@@ -26,19 +26,13 @@ int FadingMenuScene::stepTowards(int current, int target, int amount) {
 
 bool FadingMenuScene::loadSystemPicture(Surface& into, std::string_view name, AlphaMode alpha) {
     if (!engine_.archives) return false;
-    std::optional<std::string> phrase;
-    if (engine_.keys)
-        if (auto p = engine_.keys->phrase(ContentKind::Picture)) phrase = std::string(*p);
-    PictureLoader loader(engine_.archives, std::move(phrase));
+    PictureLoader loader(engine_.archives, engine_.keys);
     return loader.LoadFromSlot(into, static_cast<int>(ArchiveSlot::System), name, alpha);
 }
 
 bool FadingMenuScene::loadBackgroundPicture(Surface& into, std::string_view name) {
     if (!engine_.archives) return false;
-    std::optional<std::string> phrase;
-    if (engine_.keys)
-        if (auto p = engine_.keys->phrase(ContentKind::Picture)) phrase = std::string(*p);
-    PictureLoader loader(engine_.archives, std::move(phrase));
+    PictureLoader loader(engine_.archives, engine_.keys);
     // The event pictures live in the first background archive; a game may
     // put more in the second.
     for (ArchiveSlot slot : {ArchiveSlot::Backgrounds, ArchiveSlot::Backgrounds2})

@@ -46,10 +46,7 @@ GalleryViewScene::~GalleryViewScene() {
 
 bool GalleryViewScene::show(const std::string& name) {
     if (!engine_.archives) return false;
-    std::optional<std::string> phrase;
-    if (engine_.keys)
-        if (auto p = engine_.keys->phrase(ContentKind::Picture)) phrase = std::string(*p);
-    PictureLoader loader(engine_.archives, std::move(phrase));
+    PictureLoader loader(engine_.archives, engine_.keys);
     Surface picture;
     bool loaded = false;
     for (ArchiveSlot slot : {ArchiveSlot::Backgrounds, ArchiveSlot::Backgrounds2})

@@ -6,18 +6,8 @@
 
 namespace quilla {
 
-namespace {
-
-std::optional<std::string> picturePhrase(const KeyTable* keys) {
-    if (!keys) return std::nullopt;
-    if (auto phrase = keys->phrase(ContentKind::Picture)) return std::string(*phrase);
-    return std::nullopt;
-}
-
-} // namespace
-
 ArchiveTextPictures::ArchiveTextPictures(ArchiveSlots* slots, const KeyTable* keys)
-    : slots_(slots), loader_(slots, picturePhrase(keys)) {}
+    : slots_(slots), loader_(slots, keys) {}
 
 bool ArchiveTextPictures::load(Surface& into, std::string_view name) {
     if (!slots_ || name.empty()) return false;

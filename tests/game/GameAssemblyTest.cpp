@@ -436,6 +436,28 @@ TEST(GameAssembly, TheProgramSweepsUpWhatAKilledSaveLeftBehind) {
     EXPECT_TRUE(std::filesystem::exists(dir / "notes.txt"));
 }
 
+TEST(GameAssembly, StartUpCompletesASavePairAKillLeftBetweenItsRenames) {
+    // The new save went in, its thumbnail still waits under its staging
+    // name and the old one lies aside: the program puts the new thumbnail
+    // beside the new save before the player sees the slot.
+    test::TempDir scratch;
+    const Surface oldPicture = test::solid(kThumbnailWidth, kThumbnailHeight, 0xFF101010u);
+    const Surface newPicture = test::solid(kThumbnailWidth, kThumbnailHeight, 0xFFF0F0F0u);
+    ASSERT_TRUE(writeSave(scratch / "new.sav", scratch / "new.png", SaveHeader{"new", 0},
+                          "<begin variables>\n<end variables>\n", &newPicture));
+    ASSERT_TRUE(SaveAsPng(oldPicture, scratch / "old.png"));
+    GameFiles files = stageGame(kBig + ".wait 1000\n");
+    files.save = {{"quil0012.sav", test::readFile(scratch / "new.sav")},
+                  {"quil0012.png.new4242-1", test::readFile(scratch / "new.png")},
+                  {"quil0012.png.old4242-3", test::readFile(scratch / "old.png")}};
+    GamePlay play(files);
+    play.runUntil(5);
+    const auto& dir = play.program().engine().saveDirectory;
+    EXPECT_EQ(test::readFile(dir / "quil0012.png"), test::readFile(scratch / "new.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "quil0012.png.new4242-1"));
+    EXPECT_FALSE(std::filesystem::exists(dir / "quil0012.png.old4242-3"));
+}
+
 // --- loose files ----------------------------------------------------------------
 
 TEST(GameAssembly, LooseFilesReplaceTheArchivesEntriesInAPlayedGame) {

@@ -2,6 +2,7 @@
 
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/ContentKeystream.h"
+#include "media/archive/KeyTable.h"
 
 #include <cstdio>
 #include <memory>
@@ -23,6 +24,17 @@ struct FileCloser {
 };
 
 } // namespace
+
+namespace {
+std::optional<std::string> picturePhrase(const KeyTable* keys) {
+    if (!keys) return std::nullopt;
+    if (auto phrase = keys->phrase(ContentKind::Picture)) return std::string(*phrase);
+    return std::nullopt;
+}
+} // namespace
+
+PictureLoader::PictureLoader(ArchiveSlots* slots, const KeyTable* keys)
+    : PictureLoader(slots, picturePhrase(keys)) {}
 
 PictureLoader::PictureLoader(ArchiveSlots* slots, std::optional<std::string> phrase)
     : slots_(slots), phrase_(std::move(phrase)) {}

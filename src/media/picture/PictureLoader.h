@@ -17,6 +17,8 @@ class ResourceSource;
 // picture content keystream when a picture phrase is set) or from loose
 // files. A missing entry or file leaves a blank 800 x 600 32-bit surface, so
 // that callers always have something to draw.
+class KeyTable;
+
 class PictureLoader {
   public:
     static constexpr int kBlankWidth = 800;
@@ -25,6 +27,8 @@ class PictureLoader {
     // `slots` may be null (every slot then counts as missing); `phrase` is
     // the picture content phrase, none for pictures stored as they are.
     PictureLoader(ArchiveSlots* slots, std::optional<std::string> phrase);
+    // The same with the picture phrase of `keys` (none when `keys` is null).
+    PictureLoader(ArchiveSlots* slots, const KeyTable* keys);
 
     // Decodes entry `name` of archive slot `slot` (0 to 9). The surface
     // records the slot, and the name on success (empty on failure).
