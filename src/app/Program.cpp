@@ -417,6 +417,7 @@ bool Program::pass() {
         });
     if (notices_)
         notices_->Advance(clock_.now());
+    window_.advanceNotice();
     if (!pumpEvents())
         return false;
     window_.updateCursor();
@@ -447,6 +448,7 @@ void Program::shutdown() {
     engine_.notices = nullptr;
     engine_.movies = nullptr;
     engine_.textOutput = nullptr;
+    window_.dropNotice();
     movies_.reset();
     notices_.reset();
     display_.reset();
