@@ -10,7 +10,7 @@ namespace quilla {
 
 namespace {
 constexpr int kScreenWidth = 800;
-constexpr std::uint32_t kFill = 0x303030;   // 0x00BBGGRR
+constexpr std::uint32_t kFill = 0x303030; // 0x00BBGGRR
 constexpr std::uint32_t kBorder = 0x909090;
 constexpr std::uint32_t kText = 0xFFFFFF;
 } // namespace
@@ -31,8 +31,7 @@ void ProgramNotice::show(const std::vector<std::string>& lines, std::uint32_t no
     const int width = std::min(textWidth + 2 * kPadding, kScreenWidth - 2 * kMargin);
     const int height = static_cast<int>(sjisLines.size()) * kLineHeight + 2 * kPadding;
     const int x = kScreenWidth - kMargin - width;
-    if (!layer_.create(x, kMargin, width, height))
-        return;
+    if (!layer_.create(x, kMargin, width, height)) return;
     Surface& surface = *layer_.surface();
     PopupPainter::frame(surface, Rect{0, 0, width, height}, kFill, kBorder);
     const int inset = (kLineHeight - PopupPainter::kFontHeight) / 2;
@@ -45,15 +44,13 @@ void ProgramNotice::show(const std::vector<std::string>& lines, std::uint32_t no
 }
 
 void ProgramNotice::advance(std::uint32_t now) {
-    if (!shown())
-        return;
+    if (!shown()) return;
     const std::uint32_t age = now - shownAt_;
     if (age >= kShowTicks + kFadeTicks) {
         remove();
         return;
     }
-    if (age < kShowTicks)
-        return;
+    if (age < kShowTicks) return;
     const int opacity = static_cast<int>(255 * (kShowTicks + kFadeTicks - age) / kFadeTicks);
     layer_.setOpacity(opacity);
 }

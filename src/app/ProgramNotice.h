@@ -17,8 +17,8 @@ class ProgramNotice {
   public:
     static constexpr std::uint32_t kShowTicks = 150; // fully shown
     static constexpr std::uint32_t kFadeTicks = 50;  // then fading out
-    static constexpr int kMargin = 8;    // from the screen's edges
-    static constexpr int kPadding = 8;   // around the text
+    static constexpr int kMargin = 8;                // from the screen's edges
+    static constexpr int kPadding = 8;               // around the text
     static constexpr int kLineHeight = 20;
 
     explicit ProgramNotice(PopupDrawing drawing);

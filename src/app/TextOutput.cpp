@@ -11,8 +11,7 @@
 namespace quilla {
 
 TextOutput::~TextOutput() {
-    if (file_ && ownsFile_)
-        std::fclose(file_);
+    if (file_ && ownsFile_) std::fclose(file_);
 }
 
 bool TextOutput::open(const std::filesystem::path& destination, std::string& error) {
@@ -34,8 +33,7 @@ bool TextOutput::open(const std::filesystem::path& destination, std::string& err
 
 void TextOutput::messageShown(std::string_view speaker, std::string_view text) {
     const MessageTranscript transcript = transcribeMessage(speaker, text);
-    if (transcript.empty())
-        return;
+    if (transcript.empty()) return;
     const std::string head = transcript.speaker.empty() ? std::string() : transcript.speaker + ": ";
     if (file_) {
         std::string record = head + transcript.lines.front() + "\n";
@@ -54,13 +52,13 @@ void TextOutput::messageShown(std::string_view speaker, std::string_view text) {
 void TextOutput::write(const std::string& record) {
     // One write per record and a flush, so that a reader following the file
     // (or the pipe) gets whole messages as they come.
-    if (std::fwrite(record.data(), 1, record.size(), file_) == record.size() && std::fflush(file_) == 0)
+    if (std::fwrite(record.data(), 1, record.size(), file_) == record.size() &&
+        std::fflush(file_) == 0)
         return;
     // A full disk or a reader that went away: the game plays on without it.
     trace_.error(std::string("the text output could not be written (") + std::strerror(errno) +
                  "); it stops here");
-    if (ownsFile_)
-        std::fclose(file_);
+    if (ownsFile_) std::fclose(file_);
     file_ = nullptr;
 }
 

@@ -24,7 +24,7 @@ class Platform;
 // ends where a line without a tab begins. The clipboard gets the same record
 // without the tabs. A message with no text writes nothing.
 class TextOutput {
-public:
+  public:
     TextOutput(platform::Platform& platform, const SystemParams& settings, Trace& trace)
         : platform_(platform), settings_(settings), trace_(trace) {}
     ~TextOutput();
@@ -39,7 +39,7 @@ public:
     // A message starts on the screen: its Shift-JIS speaker name and text.
     void messageShown(std::string_view speaker, std::string_view text);
 
-private:
+  private:
     void write(const std::string& record);
 
     platform::Platform& platform_;

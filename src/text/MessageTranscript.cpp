@@ -49,7 +49,8 @@ std::vector<std::string> plainLines(std::string_view text) {
                 // that ends a malformed one.
                 for (int i = 0; i < 6 && byteAt(pos) != 0; ++i) {
                     const std::uint8_t c = byteAt(pos++);
-                    const bool hex = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+                    const bool hex =
+                        (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
                     if (!hex) {
                         if (sjis::isLeadByte(c) && byteAt(pos) != 0) ++pos;
                         break;

@@ -19,15 +19,17 @@ const std::string kSettings = "messageSpeedTBR\t0\nmessageSpeedRead\t0\nautoSave
 // A speaker with a display name after "=", ruby, a gaiji, colour codes, a
 // page wait with a clear, line breaks; narration; the "@" and "#" names; an
 // empty message and one of line breaks only.
-const char* kScript = ".panel 1\n"
-                      ".message 1 * Taro=太郎 「灯{とう}台の#0光が\\#FF0000赤{あか}い\\#FFFFFF」\\p\\c二ページ目。\\n三行目\\N\n"
-                      ".message 2 * * 地の文。\\w続き\n"
-                      ".message 3 * @男 誰だ？\n"
-                      ".message 4 * #女 名前なし\n"
-                      ".message 5 * * *\n"
-                      ".message 6 * * \\n\\n\n"
-                      ".message 7 * Hana 最後。\n"
-                      ".wait 3000\n";
+const char* kScript =
+    ".panel 1\n"
+    ".message 1 * Taro=太郎 "
+    "「灯{とう}台の#0光が\\#FF0000赤{あか}い\\#FFFFFF」\\p\\c二ページ目。\\n三行目\\N\n"
+    ".message 2 * * 地の文。\\w続き\n"
+    ".message 3 * @男 誰だ？\n"
+    ".message 4 * #女 名前なし\n"
+    ".message 5 * * *\n"
+    ".message 6 * * \\n\\n\n"
+    ".message 7 * Hana 最後。\n"
+    ".wait 3000\n";
 
 // What --text-out writes for kScript: tab-indented further lines.
 const char* kExpected = "太郎: 「灯台の〓光が赤い」\n"
@@ -70,7 +72,8 @@ TEST(TextOutputPlay, EveryMessageShownIsWrittenAsUtf8WithoutMarkup) {
     // while the game waits on its first page.
     GamePlay early(textGame(kSettings), "start.sc", "", {}, out / "early.txt");
     early.runUntil(60);
-    EXPECT_EQ(test::readFile(out / "early.txt"), "太郎: 「灯台の〓光が赤い」\n\t二ページ目。\n\t三行目\n");
+    EXPECT_EQ(test::readFile(out / "early.txt"),
+              "太郎: 「灯台の〓光が赤い」\n\t二ページ目。\n\t三行目\n");
     // No clipboard unless the setting asks.
     EXPECT_TRUE(play.platform().clipboardTexts().empty());
 }
@@ -79,7 +82,9 @@ TEST(TextOutputPlay, TheClipboardGetsEachMessageWhenTheSettingIsOn) {
     struct Case {
         const char* setting;
         bool on;
-    } cases[] = {{"", false}, {"copyTextToClipboard\t0\n", false}, {"copyTextToClipboard\t1\n", true},
+    } cases[] = {{"", false},
+                 {"copyTextToClipboard\t0\n", false},
+                 {"copyTextToClipboard\t1\n", true},
                  {"copyTextToClipboard\t2\n", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.setting);
@@ -90,9 +95,9 @@ TEST(TextOutputPlay, TheClipboardGetsEachMessageWhenTheSettingIsOn) {
             EXPECT_TRUE(clip.empty());
             continue;
         }
-        const std::vector<std::string> expected = {"太郎: 「灯台の〓光が赤い」\n二ページ目。\n三行目",
-                                                   "地の文。続き", "？？？: 誰だ？", "名前なし",
-                                                   "Hana: 最後。"};
+        const std::vector<std::string> expected = {
+            "太郎: 「灯台の〓光が赤い」\n二ページ目。\n三行目", "地の文。続き", "？？？: 誰だ？",
+            "名前なし", "Hana: 最後。"};
         EXPECT_EQ(clip, expected);
     }
 }
