@@ -50,7 +50,7 @@ public:
     bool minimised() const { return minimised_; }
     bool textInput() const { return textInput_; }
     const std::vector<std::string>& openedUrls() const { return urls_; }
-    // Every text put on the clipboard, oldest first.
+    // The texts put on the clipboard (at least the last 1024), oldest first.
     const std::vector<std::string>& clipboardTexts() const { return clipboard_; }
 
     // --- Platform ---
@@ -96,7 +96,11 @@ public:
         cursorY_ = y;
     }
     void setTextInput(bool on) override { textInput_ = on; }
-    void setClipboardText(const std::string& text) override { clipboard_.push_back(text); }
+    void setClipboardText(const std::string& text) override {
+        // A long run keeps only the recent texts, as it does presentations.
+        if (clipboard_.size() >= 2048) clipboard_.erase(clipboard_.begin(), clipboard_.begin() + 1024);
+        clipboard_.push_back(text);
+    }
 
 private:
     std::deque<InputEvent> events_;
