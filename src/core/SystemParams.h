@@ -100,6 +100,10 @@ public:
     bool cursorControl() const { return cursorControl_; }
     bool cls() const { return cls_; }
     void setCls(bool v) { cls_ = v; }
+    // Every message shown is also put on the clipboard (for screen readers
+    // and dictionary tools that watch it). Off unless the file says so.
+    bool copyTextToClipboard() const { return copyTextToClipboard_; }
+    void setCopyTextToClipboard(bool v) { copyTextToClipboard_ = v; }
 
     // The raw store, for tools that show the file.
     const std::map<std::string, std::string>& store() const { return store_; }
@@ -153,6 +157,7 @@ private:
     bool bltOnce_ = true;
     bool cursorControl_ = false;
     bool cls_ = true;
+    bool copyTextToClipboard_ = false;
     std::map<std::string, bool, std::less<>> voices_;
 };
 

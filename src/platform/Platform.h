@@ -99,6 +99,10 @@ public:
     virtual void warpCursor(int x, int y) = 0;
     // Text entry for dialogs (input method on).
     virtual void setTextInput(bool on) = 0;
+
+    // --- clipboard ---
+    // Replaces the desktop clipboard's text (UTF-8).
+    virtual void setClipboardText(const std::string& text) = 0;
 };
 
 } // namespace quilla::platform

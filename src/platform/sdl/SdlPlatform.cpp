@@ -63,6 +63,9 @@ class SdlPlatform final : public Platform {
         else
             SDL_StopTextInput();
     }
+    void setClipboardText(const std::string& text) override {
+        (void)SDL_SetClipboardText(text.c_str());
+    }
 
   private:
     int displayIndex() const;
