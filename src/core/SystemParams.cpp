@@ -85,6 +85,8 @@ bool SystemParams::load() {
     bltOnce_ = readBool("bltOnce", true);
     cursorControl_ = readBool("cursorControl", false);
     cls_ = readBool("cls", true);
+    sharpScaling_ = readBool("sharpScaling", false);
+    desktopFullScreen_ = readBool("desktopFullScreen", false);
     for (auto& [code, on] : voices_)
         on = readBool(code.c_str(), true);
     return true;
@@ -128,6 +130,8 @@ void SystemParams::storeAll() {
     putBool("bltOnce", bltOnce_);
     putBool("cursorControl", cursorControl_);
     putBool("cls", cls_);
+    putBool("sharpScaling", sharpScaling_);
+    putBool("desktopFullScreen", desktopFullScreen_);
     for (const auto& [code, on] : voices_)
         putBool(code.c_str(), on);
 }
