@@ -101,6 +101,7 @@ black_bars 1000x125+0+0 1000x125+0+875
 crop 1000x750+0+125 "$work/picture.png"
 convert "$work/headless.png" -resize '1000x750!' "$work/expected.png"
 err="$(rmse "$work/picture.png" "$work/expected.png")"
+echo "smooth 1000x1000: normalised error $err"
 awk -v e="$err" 'BEGIN { exit !(e < 0.02) }' ||
   fail "at 1000x1000 the picture is not the headless one scaled to 1000x750 (error $err)"
 # The same area one bar's height off would not match: the test can tell.
@@ -108,6 +109,7 @@ crop 1000x750+0+0 "$work/shifted.png"
 shifted="$(rmse "$work/shifted.png" "$work/expected.png")"
 awk -v e="$shifted" -v g="$err" 'BEGIN { exit !(e > 2 * g && e > 0.02) }' ||
   fail "the comparison cannot tell a shifted picture ($shifted against $err)"
+echo "smooth 1000x1000 shifted by the bar: normalised error $shifted"
 stop
 
 # --- sharp scaling ---
