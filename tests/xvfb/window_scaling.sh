@@ -2,8 +2,10 @@
 # The real program's window resized under a real window manager: the picture
 # keeps its aspect ratio between black bars. Smooth scaling (the default)
 # shows the headless picture scaled; sharp scaling ("sharpScaling" 1) shows
-# it at whole factors only, every pixel an exact square, centred; and a click
-# lands on the picture point under the pointer, not on the raw window point.
+# it at whole factors only, every pixel an exact square, centred; desktop
+# full screen ("desktopFullScreen" 1) letterboxes the picture on the whole
+# screen; and a click lands on the picture point under the pointer, not on
+# the raw window point.
 #   window_scaling.sh BUILD_DIR
 set -euo pipefail
 build="$1"
@@ -114,7 +116,7 @@ stop
 
 # --- sharp scaling ---
 mkdir -p "$work/game/save"
-printf 'sharpScaling\t1\r\n' > "$work/game/save/sysparams.txt"
+printf 'sharpScaling\t1\r\ndesktopFullScreen\t1\r\nfullScreenMode\t40\r\n' > "$work/game/save/sysparams.txt"
 start
 convert "$work/headless.png" -sample 200% "$work/doubled.png"
 # Exactly twice the picture: every pixel a 2 x 2 square.
@@ -136,15 +138,31 @@ crop 800x600+350+200 "$work/picture.png"
 
 # Clicks go through the letterbox: back at 1700 x 1250 (2x, offset 50,25),
 # the raw window point of the title's EXIT button (690, 238) is an empty
-# part of the picture; the same picture point through the box ends the
-# program.
+# part of the picture, and clicking it changes nothing.
 resize 1700 1250
 x xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 x xdotool mousemove --window "$window" 690 238 click 1
 sleep 2
 kill -0 "$quilla_pid" 2>/dev/null || fail "a click at the raw window point reached EXIT"
-x xdotool mousemove --window "$window" $((50 + 690 * 2)) $((25 + 238 * 2)) click 1
+
+# Desktop full screen keeps the screen's 2048 x 1600 and letterboxes the
+# picture at 2x, centred; the display mode named in the settings (one the
+# server does not have) is not used.
+x xdotool mousemove 0 0
+x xdotool key --window "$window" alt+Return
+full=""
+for _ in $(seq 50); do
+  sleep 0.2
+  x import -window root "$work/now.png" 2>/dev/null || continue
+  crop 1600x1200+224+200 "$work/picture.png"
+  [[ "$(differing "$work/picture.png" "$work/doubled.png")" == "0" ]] && { full=1; break; }
+done
+[[ -n "$full" ]] || fail "desktop full screen does not show the doubled picture centred on the screen"
+black_bars 224x1600+0+0 224x1600+1824+0 2048x200+0+0 2048x200+0+1400
+grep -qa $'screenMode\t1' "$work/game/save/sysparams.txt" || fail "full screen was not stored"
+# The same picture point through the full-screen box ends the program.
+x xdotool mousemove $((224 + 690 * 2)) $((200 + 238 * 2)) click 1
 for _ in $(seq 100); do kill -0 "$quilla_pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$quilla_pid" 2>/dev/null && fail "a click on EXIT through the letterbox did not end the program"
+kill -0 "$quilla_pid" 2>/dev/null && fail "a click on EXIT through the full-screen letterbox did not end the program"
 quilla_pid=""
-echo "a resized window keeps the picture's aspect between black bars; sharp scaling doubles pixels exactly; clicks map through the letterbox"
+echo "a resized window keeps the picture's aspect between black bars; sharp scaling doubles pixels exactly, in a window and in desktop full screen; clicks map through the letterbox"
