@@ -33,16 +33,16 @@ TEST(Letterbox, SharpScalingTakesTheLargestWholeFactorCentred) {
         int x, y, w, h;
     };
     const Case cases[] = {
-        {800, 600, 0, 0, 800, 600},          // 1x exactly
-        {1599, 1199, 399, 299, 800, 600},    // just short of 2x: still 1x, centred
-        {1600, 1200, 0, 0, 1600, 1200},      // 2x exactly
-        {1920, 1080, 560, 240, 800, 600},    // 1080 rows hold only one 600
-        {2560, 1440, 480, 120, 1600, 1200},  // 2x with bars all round
-        {3840, 2160, 720, 180, 2400, 1800},  // 3x
-        {1700, 5000, 50, 1900, 1600, 1200},  // the narrow side decides
-        {640, 480, 0, 0, 640, 480},          // below 1x: the plain fit
-        {700, 300, 150, 0, 400, 300},        // below 1x the other way
-        {0, 600, 0, 0, 0, 0},                // minimised
+        {800, 600, 0, 0, 800, 600},         // 1x exactly
+        {1599, 1199, 399, 299, 800, 600},   // just short of 2x: still 1x, centred
+        {1600, 1200, 0, 0, 1600, 1200},     // 2x exactly
+        {1920, 1080, 560, 240, 800, 600},   // 1080 rows hold only one 600
+        {2560, 1440, 480, 120, 1600, 1200}, // 2x with bars all round
+        {3840, 2160, 720, 180, 2400, 1800}, // 3x
+        {1700, 5000, 50, 1900, 1600, 1200}, // the narrow side decides
+        {640, 480, 0, 0, 640, 480},         // below 1x: the plain fit
+        {700, 300, 150, 0, 400, 300},       // below 1x the other way
+        {0, 600, 0, 0, 0, 0},               // minimised
     };
     for (const auto& c : cases) {
         Letterbox box(c.outW, c.outH, 800, 600, Letterbox::Factor::Whole);
