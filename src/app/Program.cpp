@@ -169,7 +169,9 @@ bool Program::start() {
         return false;
     }
 
-    if (settings_.fullScreenMode() != -1) {
+    // Desktop full screen keeps the monitor's own resolution and letterboxes
+    // the picture, so a display mode named in the settings is not used.
+    if (settings_.fullScreenMode() != -1 && !settings_.desktopFullScreen()) {
         displayModes_->selectModeByIndex(settings_.fullScreenMode());
         state_.fullScreenUnavailable = !displayModes_->fullScreenPossible();
     }
@@ -197,6 +199,7 @@ bool Program::start() {
         showStringMessage(StringId::DisplayFailed, platform::MessageBoxStyle::Error);
         return false;
     }
+    platform_.setScaling(settings_.sharpScaling() ? platform::Scaling::Sharp : platform::Scaling::Smooth);
     seenPictures_->SetPath(options_.saveDirectory / "cgv.dat");
     if (std::error_code ec; std::filesystem::exists(options_.saveDirectory / "cgv.dat", ec) &&
                             !seenPictures_->Load())
@@ -257,8 +260,12 @@ void Program::checkFramedWindow() {
 void Program::finishStart() {
     if (!platform_.keyHeld(platform::vk::Shift))
         writeReport();
-    if (settings_.screenMode() == 1)
-        (void)displayModes_->setScreenMode(true);
+    // The start-up mode is a switch like any other: the first scene hears
+    // of it once it is current. When full screen cannot be had, the window
+    // it stays in is what the scene hears.
+    const bool fullScreen = settings_.screenMode() == 1;
+    if (!displayModes_->setScreenMode(fullScreen) && fullScreen)
+        (void)displayModes_->setScreenMode(false);
     scheduleFirstScene();
 }
 

@@ -56,6 +56,11 @@ bool SceneManager::step() {
         current_ = std::move(next_);
         if (trace_)
             trace_->event("scene", {current_->typeName()});
+        if (untoldScreenMode_) {
+            const bool fullScreen = *untoldScreenMode_;
+            untoldScreenMode_.reset();
+            tellScreenMode(fullScreen);
+        }
     }
     return true;
 }
@@ -117,10 +122,23 @@ bool SceneManager::routeRightButton() {
 }
 
 void SceneManager::routeScreenModeChanged(bool fullScreen) {
-    if (current_)
-        current_->onScreenModeChanged(fullScreen);
-    if (overlay_)
+    if (!current_) {
+        untoldScreenMode_ = fullScreen;
+        return;
+    }
+    tellScreenMode(fullScreen);
+}
+
+void SceneManager::tellScreenMode(bool fullScreen) {
+    const char* mode = fullScreen ? "full" : "window";
+    if (trace_)
+        trace_->event("screenModeHeard", {current_->typeName(), mode});
+    current_->onScreenModeChanged(fullScreen);
+    if (overlay_) {
+        if (trace_)
+            trace_->event("screenModeHeard", {overlay_->typeName(), mode});
         overlay_->onScreenModeChanged(fullScreen);
+    }
 }
 
 } // namespace quilla

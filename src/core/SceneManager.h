@@ -3,6 +3,7 @@
 #include "core/Scene.h"
 
 #include <memory>
+#include <optional>
 
 namespace quilla {
 
@@ -49,16 +50,21 @@ public:
     // opens the context menu.
     bool routeRightButton();
     // The screen mode changed: the current scene hears of it, then the
-    // overlay.
+    // overlay (every scene passes it on to the overlay above it, so the
+    // manager that holds both does it). Before the first scene is current
+    // (the start-up mode) the latest mode is kept and told to that scene
+    // once it becomes current.
     void routeScreenModeChanged(bool fullScreen);
 
 private:
     void destroyOverlay();
+    void tellScreenMode(bool fullScreen);
 
     Trace* trace_;
     std::unique_ptr<Scene> current_;
     std::unique_ptr<Scene> next_;
     std::unique_ptr<Overlay> overlay_;
+    std::optional<bool> untoldScreenMode_;
 };
 
 } // namespace quilla

@@ -86,6 +86,8 @@ bool SystemParams::load() {
     cursorControl_ = readBool("cursorControl", false);
     cls_ = readBool("cls", true);
     copyTextToClipboard_ = readBool("copyTextToClipboard", false);
+    sharpScaling_ = readBool("sharpScaling", false);
+    desktopFullScreen_ = readBool("desktopFullScreen", false);
     for (auto& [code, on] : voices_)
         on = readBool(code.c_str(), true);
     return true;
@@ -130,6 +132,8 @@ void SystemParams::storeAll() {
     putBool("cursorControl", cursorControl_);
     putBool("cls", cls_);
     putBool("copyTextToClipboard", copyTextToClipboard_);
+    putBool("sharpScaling", sharpScaling_);
+    putBool("desktopFullScreen", desktopFullScreen_);
     for (const auto& [code, on] : voices_)
         putBool(code.c_str(), on);
 }

@@ -99,6 +99,11 @@ public:
     bool bltOnce() const { return bltOnce_; }
     bool cursorControl() const { return cursorControl_; }
     bool cls() const { return cls_; }
+    // Additions for players: nearest-pixel scaling at whole factors instead
+    // of smooth scaling, and full screen at the desktop's own resolution
+    // even when "fullScreenMode" names a display mode. Both off by default.
+    bool sharpScaling() const { return sharpScaling_; }
+    bool desktopFullScreen() const { return desktopFullScreen_; }
     void setCls(bool v) { cls_ = v; }
     // Every message shown is also put on the clipboard (for screen readers
     // and dictionary tools that watch it). Off unless the file says so.
@@ -158,6 +163,8 @@ private:
     bool cursorControl_ = false;
     bool cls_ = true;
     bool copyTextToClipboard_ = false;
+    bool sharpScaling_ = false;
+    bool desktopFullScreen_ = false;
     std::map<std::string, bool, std::less<>> voices_;
 };
 

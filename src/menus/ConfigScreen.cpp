@@ -512,6 +512,11 @@ void ConfigScreen::perform(int c, int position) {
     }
 }
 
+void ConfigScreen::onScreenModeChanged(bool fullScreen) {
+    screenChoice_ = fullScreen ? 1 : 0;
+    redraw(Group::ScreenMode);
+}
+
 void ConfigScreen::ok() {
     startFadeOut();
     SystemParams* s = engine_.settings;

@@ -50,7 +50,9 @@ class ConfigScreen final : public Overlay {
     bool onKeyUp(int key) override;
     void update() override;
     bool finished() const override { return finished_; }
-    void onScreenModeChanged(bool fullScreen) override {}
+    // The mode changed under the open screen (the window lost the focus,
+    // say): the choice follows it, so OK does not switch back.
+    void onScreenModeChanged(bool fullScreen) override;
     std::string_view typeName() const override { return "config"; }
 
     Phase phase() const { return phase_; }

@@ -1,17 +1,37 @@
 #pragma once
 
+#include <algorithm>
+
 namespace quilla::platform {
 
 // Where the fixed-size picture appears in a window of any size: as large as
 // fits with its own aspect ratio, centred, with bars on the two sides or
 // above and below. Pointer positions map back through the same box, so a
 // point over a bar lies outside the picture.
+//
+// With whole factors only (sharp scaling), the picture is drawn at the
+// largest whole multiple of its size that fits, so every picture pixel
+// becomes the same square of output pixels; an output smaller than the
+// picture itself cannot hold any multiple and gets the plain fit instead.
 class Letterbox {
   public:
-    constexpr Letterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight)
+    enum class Factor { Any, Whole };
+
+    constexpr Letterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight,
+                        Factor factor = Factor::Any)
         : pictureWidth_(pictureWidth), pictureHeight_(pictureHeight) {
         if (outputWidth <= 0 || outputHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
             return;
+        if (factor == Factor::Whole) {
+            const int n = std::min(outputWidth / pictureWidth, outputHeight / pictureHeight);
+            if (n >= 1) {
+                width_ = pictureWidth * n;
+                height_ = pictureHeight * n;
+                x_ = (outputWidth - width_) / 2;
+                y_ = (outputHeight - height_) / 2;
+                return;
+            }
+        }
         // Compare the aspect ratios by cross-multiplying, in 64 bits.
         long long wide = static_cast<long long>(outputWidth) * pictureHeight;
         long long tall = static_cast<long long>(outputHeight) * pictureWidth;

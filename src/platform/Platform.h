@@ -29,6 +29,11 @@ enum class InstanceCheck {
 
 enum class ScreenMode { Window, FullScreen };
 
+// How the picture is enlarged or shrunk to the window or screen: smooth
+// (linear filtering, any factor) or sharp (nearest pixel, whole factors
+// only where the output is at least the picture's size).
+enum class Scaling { Smooth, Sharp };
+
 struct DesktopInfo {
     int screenWidth = 0;
     int screenHeight = 0;
@@ -78,6 +83,8 @@ public:
     virtual ScreenMode screenMode() const = 0;
     // True when `displayMode` names a usable full-screen mode.
     virtual bool displayModeUsable(int displayMode) = 0;
+    // How the picture is scaled to the window from now on.
+    virtual void setScaling(Scaling scaling) = 0;
     virtual void minimiseWindow() = 0;
     virtual void restoreWindow() = 0;
     virtual void raiseWindow() = 0;

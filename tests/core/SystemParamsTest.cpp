@@ -22,6 +22,9 @@ TEST(SystemParams, MissingFileGivesDefaults) {
     EXPECT_TRUE(p.cls());
     EXPECT_FALSE(p.stopVoiceAtNext());
     EXPECT_FALSE(p.copyTextToClipboard());
+    // Older files have no scaling keys: smooth scaling, the chosen mode.
+    EXPECT_FALSE(p.sharpScaling());
+    EXPECT_FALSE(p.desktopFullScreen());
     EXPECT_EQ(SystemParams::messageWindowColour(), 0xFF7799FFu);
 }
 
@@ -129,7 +132,7 @@ TEST(SystemParams, SwitchesReadNonZeroAsOnAndAreWrittenAsZeroOrOne) {
         test::TempDir dir;
         std::string file;
         for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground",
-                                "copyTextToClipboard"})
+                                "copyTextToClipboard", "sharpScaling", "desktopFullScreen"})
             file += std::string(key) + "\t" + c.value + "\r\n";
         test::writeFile(dir / "sysparams.txt", file);
         SystemParams p(dir / "sysparams.txt");
@@ -139,11 +142,13 @@ TEST(SystemParams, SwitchesReadNonZeroAsOnAndAreWrittenAsZeroOrOne) {
         EXPECT_EQ(p.cursorControl(), c.on);
         EXPECT_EQ(p.progressInBackground(), c.on);
         EXPECT_EQ(p.copyTextToClipboard(), c.on);
+        EXPECT_EQ(p.sharpScaling(), c.on);
+        EXPECT_EQ(p.desktopFullScreen(), c.on);
         ASSERT_TRUE(p.save());
         const std::string want = c.on ? "1" : "0";
         const std::string written = test::readFile(dir / "sysparams.txt");
         for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground",
-                                "copyTextToClipboard"})
+                                "copyTextToClipboard", "sharpScaling", "desktopFullScreen"})
             EXPECT_NE(written.find(std::string(key) + "\t" + want + "\r\n"), std::string::npos) << key;
     }
     test::TempDir dir;

@@ -354,6 +354,34 @@ TEST(ConfigScreenPlay, FullScreenChosenWithOkSwitchesTheDisplay) {
     EXPECT_NE(test::readFile(settingsFile(play)).find("screenMode\t1\r\n"), std::string::npos);
 }
 
+TEST(ConfigScreenPlay, AModeChangeUnderTheOpenScreenMovesItsMarkAndOkKeepsIt) {
+    // Started in full screen; another program takes the focus while the
+    // screen is open, which goes back to a window.
+    GameFiles files = configGame(kWaiting);
+    files.save["sysparams.txt"] = "screenMode\t1\r\n";
+    GamePlay play(files, "start.sc", kOpen + "105 deactivate\n110 activate\n130 key Enter\n");
+    auto marked = [&](int markY) { return near(play.pixel(318, markY + 14), kCheck); };
+    play.runUntil(kShown);
+    EXPECT_TRUE(marked(46)) << "full screen is marked";
+    EXPECT_FALSE(marked(88));
+    play.runUntil(120);
+    EXPECT_EQ(play.program().engine().platform->screenMode(), platform::ScreenMode::Window);
+    // The game scene hears it and passes it on to the screen above it.
+    const std::vector<std::string> heard = play.lines("\tscreenModeHeard\t");
+    EXPECT_EQ(heard, (std::vector<std::string>{"screenModeHeard\tgame\tfull",
+                                               "screenModeHeard\tgame\twindow",
+                                               "screenModeHeard\tconfig\twindow"}));
+    EXPECT_FALSE(marked(46));
+    EXPECT_TRUE(marked(88)) << "window is marked now";
+    // OK does not switch back to the mode the screen opened with.
+    ASSERT_GE(play.runUntilTraced("\toverlay\tclosed\tconfig", 300), 0) << play.trace();
+    EXPECT_EQ(play.lines("\tscreenMode\t"),
+              (std::vector<std::string>{"screenMode\tfull", "screenMode\twindow"}));
+    EXPECT_EQ(play.program().engine().platform->screenMode(), platform::ScreenMode::Window);
+    EXPECT_EQ(settings(play).screenMode(), 0);
+    EXPECT_NE(test::readFile(settingsFile(play)).find("screenMode\t0\r\n"), std::string::npos);
+}
+
 TEST(ConfigScreenPlay, TheScreenModeCannotBeChosenWhileWindowModeIsUnavailable) {
     GamePlay play(configGame(kWaiting), "start.sc", kOpen + "100 click 400 60\n");
     play.program().engine().state->windowedUnavailable = true;

@@ -27,6 +27,48 @@ TEST(Letterbox, FitsThePictureCentredWithItsAspect) {
     }
 }
 
+TEST(Letterbox, SharpScalingTakesTheLargestWholeFactorCentred) {
+    struct Case {
+        int outW, outH;
+        int x, y, w, h;
+    };
+    const Case cases[] = {
+        {800, 600, 0, 0, 800, 600},         // 1x exactly
+        {1599, 1199, 399, 299, 800, 600},   // just short of 2x: still 1x, centred
+        {1600, 1200, 0, 0, 1600, 1200},     // 2x exactly
+        {1920, 1080, 560, 240, 800, 600},   // 1080 rows hold only one 600
+        {2560, 1440, 480, 120, 1600, 1200}, // 2x with bars all round
+        {3840, 2160, 720, 180, 2400, 1800}, // 3x
+        {1700, 5000, 50, 1900, 1600, 1200}, // the narrow side decides
+        {640, 480, 0, 0, 640, 480},         // below 1x: the plain fit
+        {700, 300, 150, 0, 400, 300},       // below 1x the other way
+        {0, 600, 0, 0, 0, 0},               // minimised
+    };
+    for (const auto& c : cases) {
+        Letterbox box(c.outW, c.outH, 800, 600, Letterbox::Factor::Whole);
+        EXPECT_EQ(box.x(), c.x) << c.outW << "x" << c.outH;
+        EXPECT_EQ(box.y(), c.y) << c.outW << "x" << c.outH;
+        EXPECT_EQ(box.width(), c.w) << c.outW << "x" << c.outH;
+        EXPECT_EQ(box.height(), c.h) << c.outW << "x" << c.outH;
+    }
+    // Pointer mapping goes through the same box: at 2x with bars, each
+    // picture pixel is a 2x2 square starting at the box's corner.
+    Letterbox box(2560, 1440, 800, 600, Letterbox::Factor::Whole);
+    int x = 0, y = 0;
+    box.toPicture(480, 120, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    box.toPicture(481, 121, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    box.toPicture(482, 122, x, y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 1);
+    box.toPicture(479, 1320, x, y); // left bar, below the picture
+    EXPECT_EQ(x, -1);
+    EXPECT_EQ(y, 600);
+}
+
 TEST(Letterbox, MapsPointsIntoThePictureAndBarsOutsideIt) {
     Letterbox box(1920, 1080, 800, 600); // scale 1.8, bars 240 wide
     struct Case {

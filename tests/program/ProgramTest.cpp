@@ -220,6 +220,7 @@ TEST(Program, ClickThatActivatesTheWindowIsSwallowed) {
     program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
     ASSERT_TRUE(program.start());
     run.runPasses(2);
+    run.log.clear(); // the start-up mode the scene heard
     auto button = [](InputEvent::Type type, int x) {
         InputEvent e;
         e.type = type;
@@ -259,7 +260,8 @@ TEST(Program, AcceleratorsReachTheScene) {
     run.platform.pushEvent(key(platform::vk::Return, true));
     run.runPasses(1);
     EXPECT_EQ(run.log,
-              (std::vector<std::string>{"command auto", "command qsave", "command hideMessage", "full screen"}));
+              (std::vector<std::string>{"window", "command auto", "command qsave", "command hideMessage",
+                                        "full screen"}));
     // Alt+Enter switched to full screen and stored it.
     EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
     EXPECT_EQ(program.settings().screenMode(), 1);
@@ -276,6 +278,8 @@ TEST(Program, BackspaceHidesAndRestoringShowsAgain) {
     program.setFirstScene(std::make_unique<CountingScene>(1000, run.log));
     ASSERT_TRUE(program.start());
     run.runPasses(2);
+    EXPECT_EQ(run.log, std::vector<std::string>{"window"}); // the start-up mode
+    run.log.clear();
     run.platform.pushEvent(event(InputEvent::Type::KeyUp, platform::vk::Back));
     run.runPasses(1);
     EXPECT_TRUE(program.state().hiddenInTray);
@@ -284,7 +288,9 @@ TEST(Program, BackspaceHidesAndRestoringShowsAgain) {
     run.runPasses(1);
     EXPECT_FALSE(program.state().hiddenInTray);
     EXPECT_TRUE(program.state().visible);
-    EXPECT_TRUE(run.log.empty()); // Backspace never reached the scene
+    // Backspace never reached the scene; the window mode it kept is not a
+    // switch.
+    EXPECT_TRUE(run.log.empty());
 }
 
 TEST(Program, ContextMenuStandsTheSceneStillAndRunsTheChosenCommand) {
@@ -322,7 +328,7 @@ TEST(Program, ContextMenuStandsTheSceneStillAndRunsTheChosenCommand) {
     EXPECT_NE(run.traceText.find("\tmenu\t32772\n"), std::string::npos) << run.traceText;
     EXPECT_EQ(run.platform.screenMode(), platform::ScreenMode::FullScreen);
     // No key reached the scene while the menu was open; only the switch did.
-    EXPECT_EQ(run.log, (std::vector<std::string>{"full screen"}));
+    EXPECT_EQ(run.log, (std::vector<std::string>{"window", "full screen"}));
 }
 
 TEST(Program, VersionDialogOpensAndClosesWithEnter) {
@@ -385,14 +391,17 @@ TEST(Program, EveryScreenModeSwitchIsToldAndWithoutAWindowModeDeactivationMinimi
         platform::ScreenMode mode;
         bool minimised;
     } cases[] = {
-        {"deactivation", false, {event(InputEvent::Type::Deactivated)}, {"full screen", "window"},
+        // The first entry of each log is the start-up mode, told to the
+        // first scene once it is current.
+        {"deactivation", false, {event(InputEvent::Type::Deactivated)}, {"window", "full screen", "window"},
          platform::ScreenMode::Window, false},
-        {"Backspace", false, {event(InputEvent::Type::KeyUp, platform::vk::Back)}, {"full screen", "window"},
+        {"Backspace", false, {event(InputEvent::Type::KeyUp, platform::vk::Back)},
+         {"window", "full screen", "window"},
          platform::ScreenMode::Window, true},
-        {"deactivation, no window mode", true, {event(InputEvent::Type::Deactivated)}, {"full screen"},
+        {"deactivation, no window mode", true, {event(InputEvent::Type::Deactivated)}, {"window", "full screen"},
          platform::ScreenMode::FullScreen, true},
         {"Backspace, no window mode", true, {event(InputEvent::Type::KeyUp, platform::vk::Back)},
-         {"full screen"}, platform::ScreenMode::FullScreen, true},
+         {"window", "full screen"}, platform::ScreenMode::FullScreen, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

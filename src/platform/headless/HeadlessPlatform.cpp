@@ -49,6 +49,8 @@ bool HeadlessPlatform::setScreenMode(ScreenMode mode, int displayMode) {
     if (mode == ScreenMode::FullScreen && !displayModeUsable(displayMode))
         return false;
     mode_ = mode;
+    if (mode == ScreenMode::FullScreen)
+        fullScreenDisplayMode_ = displayMode;
     return true;
 }
 

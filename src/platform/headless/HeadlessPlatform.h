@@ -47,6 +47,10 @@ public:
     };
     const std::vector<ShownBox>& shownBoxes() const { return boxes_; }
     bool cursorVisible() const { return cursorVisible_; }
+    Scaling scaling() const { return scaling_; }
+    // The display mode asked for by the last switch to full screen (-1 the
+    // desktop's own), or -2 before any.
+    int fullScreenDisplayMode() const { return fullScreenDisplayMode_; }
     bool minimised() const { return minimised_; }
     bool textInput() const { return textInput_; }
     const std::vector<std::string>& openedUrls() const { return urls_; }
@@ -77,6 +81,7 @@ public:
     [[nodiscard]] bool setScreenMode(ScreenMode mode, int displayMode) override;
     ScreenMode screenMode() const override { return mode_; }
     bool displayModeUsable(int displayMode) override { return displayMode >= -1 && displayMode < displayModes_; }
+    void setScaling(Scaling scaling) override { scaling_ = scaling; }
     void minimiseWindow() override { minimised_ = true; }
     void restoreWindow() override { minimised_ = false; }
     void raiseWindow() override { minimised_ = false; }
@@ -117,6 +122,8 @@ private:
     bool cursorVisible_ = true;
     bool textInput_ = false;
     ScreenMode mode_ = ScreenMode::Window;
+    Scaling scaling_ = Scaling::Smooth;
+    int fullScreenDisplayMode_ = -2;
     int cursorX_ = 0;
     int cursorY_ = 0;
     std::set<int> held_;

@@ -39,6 +39,7 @@ class SdlPlatform final : public Platform {
     [[nodiscard]] bool setScreenMode(ScreenMode mode, int displayMode) override;
     ScreenMode screenMode() const override;
     bool displayModeUsable(int displayMode) override;
+    void setScaling(Scaling scaling) override;
     void minimiseWindow() override {
         if (window_) SDL_MinimizeWindow(window_);
     }
@@ -69,7 +70,14 @@ class SdlPlatform final : public Platform {
 
   private:
     int displayIndex() const;
-    Letterbox windowBox() const;
+    void applyScaling(SDL_Texture* texture) const;
+    // Where the picture goes in the renderer's output, in output pixels.
+    Letterbox outputBox() const;
+    // Window points (the pointer's) to picture points and back, through
+    // the output box; on high-density displays output pixels are finer
+    // than window points.
+    void windowToPicture(int windowX, int windowY, int& x, int& y) const;
+    void pictureToWindow(int x, int y, int& windowX, int& windowY) const;
     void toPicture(int windowX, int windowY, InputEvent& event) const;
     static void takeModifiers(Uint16 mod, InputEvent& event);
     bool translate(const SDL_Event& sdl, InputEvent& event);
@@ -89,6 +97,7 @@ class SdlPlatform final : public Platform {
     SDL_Texture* texture_ = nullptr;
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
+    Scaling scaling_ = Scaling::Smooth;
 };
 
 SdlPlatform::~SdlPlatform() {
@@ -239,9 +248,7 @@ bool SdlPlatform::createWindow(const std::string& title, int width, int height) 
         destroyWindow();
         return false;
     }
-    // Smooth when the window is larger or smaller than the picture; at the
-    // picture's own size sampling is exact either way.
-    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    applyScaling(texture_);
     pictureWidth_ = width;
     pictureHeight_ = height;
     // Text input starts switched on in SDL; the engine turns it on only for
@@ -326,7 +333,7 @@ void SdlPlatform::present(const std::uint32_t* pixels, int width, int height, in
         SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                                  SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!texture) return;
-        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        applyScaling(texture);
         SDL_DestroyTexture(texture_);
         texture_ = texture;
         pictureWidth_ = width;
@@ -351,11 +358,56 @@ void SdlPlatform::present(const std::uint32_t* pixels, int width, int height, in
     if (changed) redraw();
 }
 
+// --- scaling ---
+
+void SdlPlatform::setScaling(Scaling scaling) {
+    scaling_ = scaling;
+    if (texture_) {
+        applyScaling(texture_);
+        redraw();
+    }
+}
+
+void SdlPlatform::applyScaling(SDL_Texture* texture) const {
+    // Sharp scaling repeats whole pixels; smooth filters between them. At
+    // the picture's own size both sample exactly.
+    SDL_SetTextureScaleMode(texture, scaling_ == Scaling::Sharp ? SDL_ScaleModeNearest
+                                                                : SDL_ScaleModeLinear);
+}
+
+Letterbox SdlPlatform::outputBox() const {
+    int outW = 0, outH = 0;
+    if (renderer_ && SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) outW = outH = 0;
+    return Letterbox(outW, outH, pictureWidth_, pictureHeight_,
+                     scaling_ == Scaling::Sharp ? Letterbox::Factor::Whole
+                                                : Letterbox::Factor::Any);
+}
+
+void SdlPlatform::windowToPicture(int windowX, int windowY, int& x, int& y) const {
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    if (window_) SDL_GetWindowSize(window_, &winW, &winH);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (winW > 0 && winH > 0 && outW > 0 && outH > 0) {
+        windowX = static_cast<int>(static_cast<long long>(windowX) * outW / winW);
+        windowY = static_cast<int>(static_cast<long long>(windowY) * outH / winH);
+    }
+    outputBox().toPicture(windowX, windowY, x, y);
+}
+
+void SdlPlatform::pictureToWindow(int x, int y, int& windowX, int& windowY) const {
+    outputBox().toOutput(x, y, windowX, windowY);
+    int winW = 0, winH = 0, outW = 0, outH = 0;
+    if (window_) SDL_GetWindowSize(window_, &winW, &winH);
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (winW > 0 && winH > 0 && outW > 0 && outH > 0) {
+        windowX = static_cast<int>(static_cast<long long>(windowX) * winW / outW);
+        windowY = static_cast<int>(static_cast<long long>(windowY) * winH / outH);
+    }
+}
+
 void SdlPlatform::redraw() {
     if (!renderer_ || !texture_) return;
-    int outW = 0, outH = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &outW, &outH) != 0) return;
-    Letterbox box(outW, outH, pictureWidth_, pictureHeight_);
+    const Letterbox box = outputBox();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     // Every frame is drawn whole: the renderer's back buffer holds nothing
     // reliable after a present, while the texture keeps the full picture.
@@ -369,14 +421,8 @@ void SdlPlatform::redraw() {
 
 // --- input ---
 
-Letterbox SdlPlatform::windowBox() const {
-    int w = 0, h = 0;
-    if (window_) SDL_GetWindowSize(window_, &w, &h);
-    return Letterbox(w, h, pictureWidth_, pictureHeight_);
-}
-
 void SdlPlatform::toPicture(int windowX, int windowY, InputEvent& event) const {
-    windowBox().toPicture(windowX, windowY, event.x, event.y);
+    windowToPicture(windowX, windowY, event.x, event.y);
 }
 
 void SdlPlatform::takeModifiers(Uint16 mod, InputEvent& event) {
@@ -588,14 +634,14 @@ bool SdlPlatform::cursorPosition(int& x, int& y) {
         wx = gx - left;
         wy = gy - top;
     }
-    windowBox().toPicture(wx, wy, x, y);
+    windowToPicture(wx, wy, x, y);
     return true;
 }
 
 void SdlPlatform::warpCursor(int x, int y) {
     if (!window_) return;
     int wx = 0, wy = 0;
-    windowBox().toOutput(x, y, wx, wy);
+    pictureToWindow(x, y, wx, wy);
     SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
