@@ -385,12 +385,13 @@ void Program::scheduleFirstScene() {
         scenes_.schedule(std::move(first));
 }
 
-bool Program::pumpEvents() {
+bool Program::pumpEvents(bool& handled) {
     window_.beginPump();
     if (window_.closed())
         return false;
     platform::InputEvent event;
     while (platform_.pollEvent(event)) {
+        handled = true;
         if (movies_ && movies_->handleEvent(event))
             continue;
         if (!window_.handle(event))
@@ -402,6 +403,7 @@ bool Program::pumpEvents() {
 bool Program::pass() {
     if (window_.closed())
         return false;
+    const std::uint32_t passTick = clock_.now();
     if (state_.quitRequested && window_.requestClose())
         return false;
     // An open popup stands the scenes still, as the platform's modal menu
@@ -425,7 +427,8 @@ bool Program::pass() {
     if (notices_)
         notices_->Advance(clock_.now());
     window_.advanceNotice();
-    if (!pumpEvents())
+    bool eventsHandled = false;
+    if (!pumpEvents(eventsHandled))
         return false;
     window_.updateCursor();
     window_.reportPointerOutside();
@@ -434,8 +437,22 @@ bool Program::pass() {
             display_->repaint();
         state_.lastFullRefresh = clock_.now();
     }
-    platform_.sleepMilliseconds(1);
+    rest(passTick, eventsHandled);
     return true;
+}
+
+void Program::rest(std::uint32_t passTick, bool eventsHandled) {
+    // Everything the program shows moves with the clock's ticks, so a pass
+    // that only polled waits and found no input would be repeated to no
+    // effect until the next tick: rest until then, or until input comes.
+    // A pass that ran a command, switched scenes or handled input may have
+    // more to do at once; a movie keeps its own time.
+    const bool idle = !eventsHandled && !scenes_.progressed() && !state_.quitRequested &&
+                      !(movies_ && movies_->playing()) && clock_.running() && clock_.now() == passTick;
+    if (idle)
+        platform_.waitForEvent(clock_.msUntilNextTick());
+    else
+        platform_.sleepMilliseconds(1);
 }
 
 void Program::shutdown() {

@@ -115,7 +115,11 @@ private:
     void startSound();
     void writeReport();
     void scheduleFirstScene();
-    bool pumpEvents();
+    // Dispatches the waiting events; `handled` is set when there were any.
+    bool pumpEvents(bool& handled);
+    // The end of a pass: a short sleep, or a rest until the next tick or
+    // event when the pass found nothing to do.
+    void rest(std::uint32_t passTick, bool eventsHandled);
 
     platform::Platform& platform_;
     platform::TimerDevice& timer_;

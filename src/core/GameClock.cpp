@@ -27,6 +27,7 @@ bool GameClock::start(unsigned unit, platform::TimerDevice& device) {
     if (period_ == 0)
         return false;
     device_ = &device;
+    lastRoutine_ = std::chrono::steady_clock::now().time_since_epoch().count();
     running_ = device.start(period_, [this] { onTimer(); });
     if (!running_)
         device_ = nullptr;
@@ -52,6 +53,7 @@ void GameClock::setCountdown(Countdown c, std::uint32_t ticks) {
 }
 
 void GameClock::onTimer() {
+    lastRoutine_.store(std::chrono::steady_clock::now().time_since_epoch().count(), std::memory_order_relaxed);
     accumulator_ += period_;
     if (accumulator_ < unit_)
         return;
@@ -67,6 +69,20 @@ void GameClock::onTimer() {
         }
     }
     accumulator_ %= unit_;
+}
+
+int GameClock::msUntilNextTick() const {
+    if (!running_)
+        return 0;
+    using namespace std::chrono;
+    const auto last = steady_clock::time_point(steady_clock::duration(lastRoutine_.load(std::memory_order_relaxed)));
+    // The period is never shorter than the unit, so every routine adds at
+    // least one tick.
+    const auto due = last + milliseconds(period_);
+    // A millisecond more: the timer's thread wakes a little late at times,
+    // and waking before it only means resting again.
+    const auto left = ceil<milliseconds>(due - steady_clock::now()).count() + 1;
+    return static_cast<int>(std::clamp<long long>(left, 1, 1000));
 }
 
 } // namespace quilla

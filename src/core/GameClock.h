@@ -5,6 +5,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
 
@@ -60,6 +61,10 @@ public:
     [[nodiscard]] bool start(unsigned unit, platform::TimerDevice& device);
     void stop();
     bool running() const { return running_; }
+    // Milliseconds until the timer is expected to add the next tick (the
+    // main loop rests until then), rounded up, at least 1; 0 when the clock
+    // does not run.
+    int msUntilNextTick() const;
     unsigned periodMs() const { return period_; }
 
     std::uint32_t now() const override { return now_.load(std::memory_order_relaxed); }
@@ -85,6 +90,9 @@ private:
     unsigned accumulator_ = 0; // only touched by the timer routine
     bool running_ = false;
     std::atomic<std::uint32_t> now_{0};
+    // When the timer routine last ran (steady clock, nanoseconds since its
+    // epoch): the next tick is due a period later.
+    std::atomic<std::int64_t> lastRoutine_{0};
     std::array<std::atomic<std::uint32_t>, stopwatchCount> stopwatches_{};
     std::array<std::atomic<std::uint32_t>, countdownCount> countdowns_{};
 };

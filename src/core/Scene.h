@@ -31,6 +31,11 @@ public:
     virtual bool enter() { return true; }
     // Once per pass until it returns true (fade out).
     virtual bool leave() { return true; }
+    // Whether the last update moved on in a way the next pass may continue
+    // at once (a script command ran). A scene that only polls the clock and
+    // waits for input says false, and the main loop then rests until the
+    // next tick or event.
+    virtual bool progressed() const { return false; }
 
     // --- input (coordinates in the 800 x 600 picture) ---
     virtual void onButtonClicked(std::string_view name) {}

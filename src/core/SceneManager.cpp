@@ -37,15 +37,22 @@ void SceneManager::destroyOverlay() {
 
 bool SceneManager::step() {
     bool result = false;
-    if (current_)
+    progressed_ = false;
+    if (current_) {
         result = current_->update();
+        progressed_ = current_ && current_->progressed();
+    }
     if (overlay_) {
         overlay_->update();
-        if (overlay_->finished())
+        if (overlay_->finished()) {
             destroyOverlay();
+            progressed_ = true;
+        }
     }
     if (!next_)
         return result;
+    // Leaving and entering take as many passes as they need.
+    progressed_ = true;
     if (current_) {
         if (!current_->leave())
             return true;

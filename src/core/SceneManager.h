@@ -32,6 +32,10 @@ public:
     // end), then a pending switch with leave and enter given as many passes as
     // they need. False only when nothing is left to run.
     bool step();
+    // Whether the last step did something the next pass may continue at once:
+    // the current scene progressed, an overlay closed, or a switch of scenes
+    // is under way. False when the step only polled.
+    bool progressed() const { return progressed_; }
 
     // Destroys the overlay, the next scene and the current scene in that
     // order, calling the current scene's leave once (its result ignored). Safe
@@ -65,6 +69,7 @@ private:
     std::unique_ptr<Scene> next_;
     std::unique_ptr<Overlay> overlay_;
     std::optional<bool> untoldScreenMode_;
+    bool progressed_ = false;
 };
 
 } // namespace quilla

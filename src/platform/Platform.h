@@ -70,6 +70,10 @@ public:
     virtual std::vector<std::pair<std::string, std::string>> soundDevices() = 0;
     // Sleeps the main thread (the headless backend does not sleep).
     virtual void sleepMilliseconds(int ms) = 0;
+    // Blocks the main thread until an event is waiting or `timeoutMs` has
+    // passed; a picture held back for the display's next refresh is shown
+    // meanwhile. The headless backend returns at once.
+    virtual void waitForEvent(int timeoutMs) = 0;
 
     // --- window ---
     // Creates the window showing a width x height picture. False on failure.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <thread>
@@ -132,6 +133,11 @@ InstanceCheck SingleInstance::claim(const std::string& name) {
 
 bool SingleInstance::takeRaiseRequest() {
     if (listener_ < 0)
+        return false;
+    // Asked on every pass of the main loop: a look at the socket costs far
+    // less than an accept, which makes and throws away a socket each time.
+    pollfd waiting{listener_, POLLIN, 0};
+    if (::poll(&waiting, 1, 0) <= 0 || (waiting.revents & POLLIN) == 0)
         return false;
     bool asked = false;
     for (;;) {

@@ -37,6 +37,8 @@ class GameScene : public Scene {
 
     bool enter() override;
     bool update() override;
+    // A command ran or the interpreter's state moved in the last update.
+    bool progressed() const override { return progressed_; }
     void onMouse(int x, int y, ButtonState state, MouseMotion motion) override;
     bool onKeyDown(int key) override;
     // The player's input as the game reads it: widgets first, then the
@@ -75,6 +77,7 @@ class GameScene : public Scene {
 
     Engine& engine_;
     GameSetup setup_;
+    bool progressed_ = false;
     std::unique_ptr<ScriptSource> scripts_;
     std::unique_ptr<VariableTracer> systemTracer_;
     std::unique_ptr<VariableTracer> gameTracer_;

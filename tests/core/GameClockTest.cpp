@@ -81,6 +81,25 @@ TEST(GameClock, UnqueryableDeviceLeavesClockAtZero) {
     EXPECT_FALSE(clock.start(10, device));
     EXPECT_FALSE(clock.running());
     EXPECT_EQ(clock.now(), 0u);
+    EXPECT_EQ(clock.msUntilNextTick(), 0) << "no tick will come";
+}
+
+TEST(GameClock, NextTickIsDueAPeriodAfterTheLastTimerCall) {
+    // The main loop rests this long: never 0 (that would spin), never more
+    // than a period and the millisecond of slack for a late timer thread,
+    // whatever the machine's speed.
+    VirtualTimerDevice device(15);
+    GameClock clock;
+    ASSERT_TRUE(clock.start(10, device));
+    for (int i = 0; i < 3; ++i) {
+        const int ms = clock.msUntilNextTick();
+        EXPECT_GE(ms, 1);
+        EXPECT_LE(ms, 16);
+        device.fire();
+    }
+    // A timer call long overdue: the rest is the shortest one.
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    EXPECT_EQ(clock.msUntilNextTick(), 1);
 }
 
 TEST(GameClock, RealTimerThreadAdvances) {

@@ -1,6 +1,7 @@
 // quilla: the program. Plays the game in the directory given as the
 // argument, or in the program's own directory.
 #include "app/Program.h"
+#include "platform/FrameTimeLog.h"
 #include "platform/ThreadTimerDevice.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "util/Trace.h"
@@ -15,7 +16,7 @@
 int main(int argc, char** argv) {
     using namespace quilla;
     auto usage = [](std::FILE* out) {
-        std::fputs("usage: quilla [--loose DIR] [--text-out FILE|-] [GAME_DIR]\n"
+        std::fputs("usage: quilla [--loose DIR] [--text-out FILE|-] [--frame-times FILE] [GAME_DIR]\n"
                    "Plays the game whose .paz archives are in GAME_DIR (default: the\n"
                    "program's own directory). Settings and saves go to GAME_DIR/save.\n"
                    "\n"
@@ -24,10 +25,14 @@ int main(int argc, char** argv) {
                    "               stand: edit a script or a picture and play it at once\n"
                    "  --text-out FILE  the text of every message as it is shown, UTF-8,\n"
                    "               appended to FILE (\"-\": standard output): \"SPEAKER: text\",\n"
-                   "               further lines of a message indented by a tab\n",
+                   "               further lines of a message indented by a tab\n"
+                   "  --frame-times FILE  write one line per picture shown in the window:\n"
+                   "               the milliseconds since the one before (even steps\n"
+                   "               in a fade or a scroll show as even numbers)\n",
                    out);
     };
     ProgramOptions options;
+    platform::FrameTimeLog frameTimes;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -38,6 +43,11 @@ int main(int argc, char** argv) {
             options.looseDirectory = argv[++i];
         } else if (arg == "--text-out" && i + 1 < argc) {
             options.textOutput = argv[++i];
+        } else if (arg == "--frame-times" && i + 1 < argc) {
+            if (!frameTimes.open(argv[++i])) {
+                std::fprintf(stderr, "quilla: cannot write %s\n", argv[i]);
+                return 2;
+            }
         } else if (!arg.empty() && arg[0] != '-' && options.gameDirectory.empty()) {
             options.gameDirectory = argv[i];
         } else {
@@ -57,7 +67,7 @@ int main(int argc, char** argv) {
     // A different story of blinks and effects each run; the runner fixes it.
     options.randomSeed = std::random_device{}();
 
-    auto platform = platform::createSdlPlatform();
+    auto platform = platform::createSdlPlatform(frameTimes.isOpen() ? &frameTimes : nullptr);
     if (!platform) {
         std::fputs("quilla: the display could not be opened\n", stderr);
         return 1;

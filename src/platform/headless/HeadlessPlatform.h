@@ -56,6 +56,8 @@ public:
     const std::vector<std::string>& openedUrls() const { return urls_; }
     // The texts put on the clipboard (at least the last 1024), oldest first.
     const std::vector<std::string>& clipboardTexts() const { return clipboard_; }
+    // How many times the program asked to rest until the next event or tick.
+    int waits() const { return waits_; }
 
     // --- Platform ---
     InstanceCheck claimSingleInstance(const std::string& name) override { return instance_; }
@@ -74,6 +76,9 @@ public:
         return {{"headless mixer", "headless"}};
     }
     void sleepMilliseconds(int) override {}
+    // Time is virtual: a wait ends at once. Counted, so tests can see when
+    // the program would have rested.
+    void waitForEvent(int) override { ++waits_; }
 
     [[nodiscard]] bool createWindow(const std::string& title, int width, int height) override;
     void destroyWindow() override { window_ = false; }
@@ -129,6 +134,7 @@ private:
     std::set<int> held_;
     int width_ = 0;
     int height_ = 0;
+    int waits_ = 0;
     std::vector<std::uint32_t> screen_;
     std::vector<Presentation> presentations_;
 };

@@ -1,6 +1,9 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include "platform/FramePacer.h"
+#include "platform/FrameTimeLog.h"
 #include "platform/Letterbox.h"
+#include "platform/ShownPicture.h"
 #include "platform/SingleInstance.h"
 #include "platform/sdl/SdlKeys.h"
 
@@ -16,7 +19,7 @@ namespace {
 
 class SdlPlatform final : public Platform {
   public:
-    SdlPlatform() = default;
+    explicit SdlPlatform(FrameTimeLog* frameTimes) : frameTimes_(frameTimes) {}
     ~SdlPlatform() override;
 
     InstanceCheck claimSingleInstance(const std::string& name) override {
@@ -32,6 +35,7 @@ class SdlPlatform final : public Platform {
     void sleepMilliseconds(int ms) override {
         if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
     }
+    void waitForEvent(int timeoutMs) override;
 
     [[nodiscard]] bool createWindow(const std::string& title, int width, int height) override;
     void destroyWindow() override;
@@ -84,6 +88,11 @@ class SdlPlatform final : public Platform {
     bool translateWindowEvent(const SDL_WindowEvent& sdl, InputEvent& event);
     // Shows the whole texture again in the current window size.
     void redraw();
+    // Learns whether the renderer waits for the display's blank, and the
+    // display's refresh rate, for the pacer.
+    void setUpPacing();
+    // Shows the picture held back for the pacer once its turn has come.
+    void showDueFrame();
 
     SingleInstance instance_;
     // Events waiting behind one already returned (one SDL event can mean two
@@ -98,6 +107,12 @@ class SdlPlatform final : public Platform {
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
     Scaling scaling_ = Scaling::Smooth;
+    // Presentation: what the window was last sent, the pacing of pictures to
+    // the display's refresh, and a picture waiting for its turn.
+    ShownPicture shown_;
+    FramePacer pacer_;
+    bool framePending_ = false;
+    FrameTimeLog* frameTimes_ = nullptr;
 };
 
 SdlPlatform::~SdlPlatform() {
@@ -251,6 +266,7 @@ bool SdlPlatform::createWindow(const std::string& title, int width, int height) 
     applyScaling(texture_);
     pictureWidth_ = width;
     pictureHeight_ = height;
+    setUpPacing();
     // Text input starts switched on in SDL; the engine turns it on only for
     // its text entry.
     SDL_StopTextInput();
@@ -272,6 +288,8 @@ void SdlPlatform::destroyWindow() {
     window_ = nullptr;
     pending_.clear();
     minimised_ = false;
+    shown_.forget();
+    framePending_ = false;
 }
 
 bool SdlPlatform::displayModeUsable(int displayMode) {
@@ -310,6 +328,8 @@ bool SdlPlatform::setScreenMode(ScreenMode mode, int displayMode) {
             return false;
         }
     }
+    // A real mode change may bring another refresh rate.
+    setUpPacing();
     redraw();
     return true;
 }
@@ -338,24 +358,52 @@ void SdlPlatform::present(const std::uint32_t* pixels, int width, int height, in
         texture_ = texture;
         pictureWidth_ = width;
         pictureHeight_ = height;
+        shown_.forget();
         full = true;
     }
+    // Only what differs from the picture already sent reaches the texture;
+    // an area sent again unchanged shows nothing new and is not shown again.
     const int pitchBytes = pitch * static_cast<int>(sizeof(std::uint32_t));
-    bool changed = false;
+    auto upload = [&](const Rect& area) {
+        const Rect r = shown_.take(pixels, width, height, pitch, area);
+        if (r.empty()) return;
+        SDL_Rect sdlArea{r.left, r.top, r.width(), r.height()};
+        const std::uint32_t* first = pixels + static_cast<std::ptrdiff_t>(r.top) * pitch + r.left;
+        if (SDL_UpdateTexture(texture_, &sdlArea, first, pitchBytes) == 0) framePending_ = true;
+    };
     if (full) {
-        changed = SDL_UpdateTexture(texture_, nullptr, pixels, pitchBytes) == 0;
+        upload({0, 0, width, height});
     } else {
-        const Rect picture{0, 0, width, height};
-        for (const Rect& dirty : rects) {
-            Rect r = dirty.intersect(picture);
-            if (r.empty()) continue;
-            SDL_Rect area{r.left, r.top, r.width(), r.height()};
-            const std::uint32_t* first =
-                pixels + static_cast<std::ptrdiff_t>(r.top) * pitch + r.left;
-            if (SDL_UpdateTexture(texture_, &area, first, pitchBytes) == 0) changed = true;
-        }
+        for (const Rect& dirty : rects) upload(dirty);
     }
-    if (changed) redraw();
+    showDueFrame();
+}
+
+void SdlPlatform::showDueFrame() {
+    if (framePending_ && pacer_.due(FramePacer::Clock::now())) redraw();
+}
+
+void SdlPlatform::setUpPacing() {
+    bool vsync = false;
+    SDL_RendererInfo info{};
+    if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0)
+        vsync = (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+    SDL_DisplayMode mode{};
+    int hz = 0;
+    if (SDL_GetCurrentDisplayMode(displayIndex(), &mode) == 0) hz = mode.refresh_rate;
+    pacer_.setRefresh(hz, vsync);
+}
+
+void SdlPlatform::waitForEvent(int timeoutMs) {
+    int timeout = std::max(0, timeoutMs);
+    if (framePending_) {
+        const auto wait = pacer_.untilDue(FramePacer::Clock::now());
+        // Rounded up: waking before the picture's turn would only wait again.
+        const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
+        timeout = std::min(timeout, static_cast<int>(ms));
+    }
+    if (pending_.empty() && timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
+    showDueFrame();
 }
 
 // --- scaling ---
@@ -417,6 +465,10 @@ void SdlPlatform::redraw() {
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     }
     SDL_RenderPresent(renderer_);
+    const auto now = FramePacer::Clock::now();
+    pacer_.shown(now);
+    framePending_ = false;
+    if (frameTimes_) frameTimes_->shown(now);
 }
 
 // --- input ---
@@ -446,6 +498,7 @@ bool SdlPlatform::pollEvent(InputEvent& event) {
         pending_.pop_front();
         return true;
     }
+    showDueFrame();
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl)) {
         event = InputEvent{};
@@ -469,6 +522,7 @@ bool SdlPlatform::translate(const SDL_Event& sdl, InputEvent& event) {
         if (!renderer_) return false;
         pictureWidth_ = 0;
         pictureHeight_ = 0;
+        shown_.forget();
         event.type = Type::Exposed;
         return true;
     case SDL_WINDOWEVENT:
@@ -647,17 +701,19 @@ void SdlPlatform::warpCursor(int x, int y) {
 
 } // namespace
 
-std::unique_ptr<Platform> createSdlPlatform() {
+std::unique_ptr<Platform> createSdlPlatform(FrameTimeLog* frameTimes) {
     // The engine handles losing the focus in full screen itself (it goes
     // back to window mode), and asks before closing: SDL must neither
     // minimise on its own nor quit when the window's close box is pressed.
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    // Pictures are shown in step with the display where the renderer can.
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "video: %s\n", SDL_GetError());
         return nullptr;
     }
-    return std::make_unique<SdlPlatform>();
+    return std::make_unique<SdlPlatform>(frameTimes);
 }
 
 } // namespace quilla::platform
