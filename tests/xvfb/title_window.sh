@@ -68,6 +68,14 @@ sleep 3 # the title fades in
 window="$(program_window)"
 [[ -n "$window" ]] || fail "the window went away: $(cat "$work/quilla.log")"
 
+# With no graphics device the picture goes through SDL's software renderer:
+# no GL driver (under X, Mesa's CPU rasteriser with its code generator, some
+# 90 MB resident) is loaded for it.
+if ! compgen -G "/dev/dri/*" >/dev/null && [[ ! -e /dev/nvidia0 ]]; then
+  gl="$(grep -oE '/dri/[^ ]*|/lib(GL|GLX|EGL|LLVM)[-_.a-zA-Z0-9]*\.so[.0-9]*' "/proc/$quilla_pid/maps" | sort -u || true)"
+  [[ -z "$gl" ]] || fail "a GL driver is loaded with no graphics device: $gl"
+fi
+
 x import -window "$window" "$work/window.png" || fail "the window could not be captured"
 size="$(identify -format '%wx%h' "$work/window.png")"
 [[ "$size" == "800x600" ]] || fail "the window shows $size, not 800x600"
