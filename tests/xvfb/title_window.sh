@@ -27,7 +27,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # wait for a click that never comes.
 x() { timeout 15 "$@"; }
 
-"$tools/quilla-demo" "$work/game" >/dev/null
+# The demo game of this test run (the demo_game test makes it).
+[[ -f "$build/demo-game/scr.paz" ]] || fail "no demo game in $build/demo-game"
+mkdir "$work/game" && cp "$build/demo-game/"*.paz "$work/game/"
 # The title, the title under the close question, and the title once the
 # question was answered No (the place the box covered is composed afresh).
 printf '150 shot %s\n160 close\n170 shot %s\n200 key Enter\n210 shot %s\n' \
