@@ -27,5 +27,11 @@ if ((${#missing[@]})); then
   fi
 fi
 
-cmake -S "$root" -B "$build" -G Ninja "$@" >/dev/null
+# ccache, when installed, keeps rebuilds after a branch switch or a clean
+# short; it is not required and a fresh machine (CI) gains nothing from it.
+launcher=()
+if command -v ccache >/dev/null && [[ " $* " != *COMPILER_LAUNCHER* ]]; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$root" -B "$build" -G Ninja "${launcher[@]}" "$@" >/dev/null
 cmake --build "$build" -j "$(nproc)"

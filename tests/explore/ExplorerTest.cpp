@@ -173,9 +173,7 @@ TEST(Explorer, AWaitThatNeverEndsIsReportedWhereItWaits) {
 TEST(Explorer, TheDemoReachesAllFourRoutes) {
     test::TempDir dir;
     const fs::path game = dir / "game";
-    fs::create_directories(game);
-    const std::string demo = (test::binaryDir() / "tools" / "quilla-demo").string();
-    ASSERT_EQ(std::system(("'" + demo + "' '" + game.string() + "' >/dev/null 2>&1").c_str()), 0);
+    ASSERT_TRUE(test::copyDemoGame(game));
 
     Options options;
     options.game.gameDirectory = game; // from New Game

@@ -326,10 +326,7 @@ TEST(LintToolTest, ExitCodeSaysCleanWarningsOrErrors) {
 TEST(LintToolTest, TheDemoGameIsClean) {
     TempDir dir;
     const fs::path game = dir.path() / "game";
-    const fs::path demo = test::binaryDir() / "tools" / "quilla-demo";
-    const std::string build = "'" + demo.string() + "' '" + game.string() + "' > '" +
-                              (dir.path() / "demo.log").string() + "' 2>&1";
-    ASSERT_EQ(std::system(build.c_str()), 0) << test::readFile(dir.path() / "demo.log");
+    ASSERT_TRUE(test::copyDemoGame(game));
     ToolRun r = runTool("'" + game.string() + "'", dir.path());
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.status, 0) << r.err;

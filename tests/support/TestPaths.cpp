@@ -17,6 +17,43 @@ std::filesystem::path sharedTestData() {
     return sourceDir().parent_path() / "shared" / "testdata";
 }
 
+std::filesystem::path demoGame() {
+    namespace fs = std::filesystem;
+    const fs::path game = binaryDir() / "demo-game";
+    const fs::path tool = binaryDir() / "tools" / "quilla-demo";
+    std::error_code ec;
+    const auto made = fs::last_write_time(game / "scr.paz", ec);
+    if (!ec && made >= fs::last_write_time(tool, ec) && !ec) return game;
+    // Written beside and renamed into place, so that a half-written game is
+    // never taken for a made one.
+    const fs::path partial = binaryDir() / ("demo-game.tmp" + std::to_string(::getpid()));
+    fs::remove_all(partial, ec);
+    const std::string command = "'" + tool.string() + "' '" + partial.string() + "' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) {
+        fs::remove_all(partial, ec);
+        return {};
+    }
+    fs::remove_all(game, ec);
+    fs::rename(partial, game, ec);
+    if (ec) fs::remove_all(partial, ec);
+    return fs::exists(game / "scr.paz", ec) ? game : fs::path();
+}
+
+bool copyDemoGame(const std::filesystem::path& to) {
+    namespace fs = std::filesystem;
+    const fs::path game = demoGame();
+    if (game.empty()) return false;
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    for (const auto& entry : fs::directory_iterator(game, ec)) {
+        if (entry.path().extension() != ".paz") continue;
+        fs::copy_file(entry.path(), to / entry.path().filename(),
+                      fs::copy_options::overwrite_existing, ec);
+        if (ec) return false;
+    }
+    return !ec;
+}
+
 TempDir::TempDir() {
     static std::atomic<int> counter{0};
     auto base = std::filesystem::temp_directory_path();

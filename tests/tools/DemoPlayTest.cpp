@@ -46,11 +46,10 @@ std::vector<std::string> traceEvents(const fs::path& file) {
     return events;
 }
 
-// The demo game written into `dir`/game.
+// A copy of the demo game in `dir`/game.
 fs::path buildDemo(const test::TempDir& dir) {
     const fs::path game = dir / "game";
-    fs::create_directories(game);
-    EXPECT_EQ(run("'" + tool("quilla-demo") + "' '" + game.string() + "'"), 0);
+    EXPECT_TRUE(test::copyDemoGame(game));
     return game;
 }
 

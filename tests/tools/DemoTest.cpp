@@ -55,28 +55,26 @@ bool endsWith(const std::string& s, std::string_view suffix) {
            s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// Builds the demo twice (once is enough for everything but the determinism
-// check) and opens the first build through the program's slots.
+// The demo game of this test run, opened through the program's slots, and
+// a second build of it here for the determinism check.
 class DemoGameTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        first_ = new TempDir;
+        first_ = test::demoGame();
         second_ = new TempDir;
-        firstResult_ = runDemo(first_->path() / "game");
         secondResult_ = runDemo(second_->path() / "game");
         keys_ = new KeyTable(*KeyTable::embedded());
         slots_ = new ArchiveSlots(*keys_);
-        opened_ = firstResult_ == 0 && slots_->openAll(first_->path() / "game");
+        opened_ = !first_.empty() && slots_->openAll(first_);
     }
     static void TearDownTestSuite() {
         delete slots_;
         delete keys_;
         delete second_;
-        delete first_;
     }
 
     void SetUp() override {
-        ASSERT_EQ(firstResult_, 0) << test::readFile(first_->path() / "game.log");
+        ASSERT_FALSE(first_.empty()) << "quilla-demo could not make the demo game";
         ASSERT_TRUE(opened_) << "slot " << slots_->failedSlot() << " did not open";
     }
 
@@ -108,9 +106,8 @@ class DemoGameTest : public ::testing::Test {
         return s;
     }
 
-    static inline TempDir* first_ = nullptr;
+    static inline fs::path first_;
     static inline TempDir* second_ = nullptr;
-    static inline int firstResult_ = -1;
     static inline int secondResult_ = -1;
     static inline KeyTable* keys_ = nullptr;
     static inline ArchiveSlots* slots_ = nullptr;
@@ -120,14 +117,14 @@ class DemoGameTest : public ::testing::Test {
 TEST_F(DemoGameTest, TwoBuildsGiveTheSameEightArchives) {
     ASSERT_EQ(secondResult_, 0);
     std::set<std::string> files;
-    for (const auto& e : fs::directory_iterator(first_->path() / "game"))
+    for (const auto& e : fs::directory_iterator(first_))
         files.insert(e.path().filename().string());
     std::set<std::string> expected;
     for (const std::string& base : kBaseNames)
         expected.insert(base + ".paz");
     EXPECT_EQ(files, expected);
     for (const std::string& base : kBaseNames) {
-        const std::string a = test::readFile(first_->path() / "game" / (base + ".paz"));
+        const std::string a = test::readFile(first_ / (base + ".paz"));
         const std::string b = test::readFile(second_->path() / "game" / (base + ".paz"));
         EXPECT_GT(a.size(), 1000u) << base;
         EXPECT_TRUE(a == b) << base << ".paz differs between two builds";

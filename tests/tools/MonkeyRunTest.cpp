@@ -23,8 +23,7 @@ std::string tool(const char* name) {
 TEST(MonkeyRun, SeededRandomInputOnTheDemoNeverBreaksTheProgram) {
     test::TempDir dir;
     const fs::path game = dir / "game";
-    fs::create_directories(game);
-    ASSERT_EQ(std::system((tool("quilla-demo") + " '" + game.string() + "' >/dev/null").c_str()), 0);
+    ASSERT_TRUE(test::copyDemoGame(game));
 
     for (int seed = 1; seed <= 2; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));

@@ -23,7 +23,9 @@ trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 x() { timeout 15 "$@"; }
 
-"$tools/quilla-demo" "$work/game" >/dev/null
+# The demo game of this test run (the demo_game test makes it).
+[[ -f "$build/demo-game/scr.paz" ]] || fail "no demo game in $build/demo-game"
+mkdir "$work/game" && cp "$build/demo-game/"*.paz "$work/game/"
 
 Xvfb "$display" -screen 0 800x620x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
 export DISPLAY="$display"

@@ -27,7 +27,9 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # wait for a click that never comes.
 x() { timeout 15 "$@"; }
 
-"$tools/quilla-demo" "$work/game" >/dev/null
+# The demo game of this test run (the demo_game test makes it).
+[[ -f "$build/demo-game/scr.paz" ]] || fail "no demo game in $build/demo-game"
+mkdir "$work/game" && cp "$build/demo-game/"*.paz "$work/game/"
 # The title, the title under the close question, and the title once the
 # question was answered No (the place the box covered is composed afresh).
 printf '150 shot %s\n160 close\n170 shot %s\n200 key Enter\n210 shot %s\n' \
@@ -67,6 +69,14 @@ done
 sleep 3 # the title fades in
 window="$(program_window)"
 [[ -n "$window" ]] || fail "the window went away: $(cat "$work/quilla.log")"
+
+# With no graphics device the picture goes through SDL's software renderer:
+# no GL driver (under X, Mesa's CPU rasteriser with its code generator, some
+# 90 MB resident) is loaded for it.
+if ! compgen -G "/dev/dri/*" >/dev/null && [[ ! -e /dev/nvidia0 ]]; then
+  gl="$(grep -oE '/dri/[^ ]*|/lib(GL|GLX|EGL|LLVM)[-_.a-zA-Z0-9]*\.so[.0-9]*' "/proc/$quilla_pid/maps" | sort -u || true)"
+  [[ -z "$gl" ]] || fail "a GL driver is loaded with no graphics device: $gl"
+fi
 
 x import -window "$window" "$work/window.png" || fail "the window could not be captured"
 size="$(identify -format '%wx%h' "$work/window.png")"

@@ -12,10 +12,45 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
+#include <system_error>
 
 namespace quilla::platform {
 
 namespace {
+
+// Whether the machine has a graphics device a GL driver could use. Without
+// one, SDL's accelerated renderer is Mesa's CPU rasteriser: its code
+// generator and driver take some 90 MB of resident memory and threads of
+// their own, to do on the CPU what the software renderer does directly.
+bool graphicsDevicePresent() {
+#ifdef __linux__
+    std::error_code error;
+    if (std::filesystem::exists("/dev/nvidia0", error)) return true;
+    std::filesystem::directory_iterator devices("/dev/dri", error);
+    return !error && devices != std::filesystem::directory_iterator();
+#else
+    return true;
+#endif
+}
+
+// The renderer for the window's one streaming texture: accelerated where a
+// graphics device is present (it scales for free and can wait for the
+// display's refresh), otherwise SDL's software renderer drawing straight
+// into the window's shared-memory image. A renderer named in
+// SDL_RENDER_DRIVER is left to SDL.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !graphicsDevicePresent()) {
+        // The software renderer's window image would otherwise itself be a
+        // texture of an accelerated renderer, which loads the GL driver after
+        // all (an environment setting keeps its priority).
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE))
+            return renderer;
+    }
+    if (SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, 0)) return renderer;
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
 
 class SdlPlatform final : public Platform {
   public:
@@ -253,8 +288,7 @@ bool SdlPlatform::createWindow(const std::string& title, int width, int height) 
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    renderer_ = createRenderer(window_);
     if (renderer_)
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, width, height);
