@@ -181,6 +181,7 @@ bool Program::start() {
         showStringMessage(StringId::DisplayFailed, platform::MessageBoxStyle::Error);
         return false;
     }
+    platform_.setGamepadEnabled(settings_.gamepad());
     seenPictures_->SetPath(options_.saveDirectory / "cgv.dat");
     if (std::error_code ec; std::filesystem::exists(options_.saveDirectory / "cgv.dat", ec) &&
                             !seenPictures_->Load())

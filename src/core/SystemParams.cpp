@@ -85,6 +85,7 @@ bool SystemParams::load() {
     bltOnce_ = readBool("bltOnce", true);
     cursorControl_ = readBool("cursorControl", false);
     cls_ = readBool("cls", true);
+    gamepad_ = readBool("gamepad", true);
     for (auto& [code, on] : voices_)
         on = readBool(code.c_str(), true);
     return true;
@@ -128,6 +129,7 @@ void SystemParams::storeAll() {
     putBool("bltOnce", bltOnce_);
     putBool("cursorControl", cursorControl_);
     putBool("cls", cls_);
+    putBool("gamepad", gamepad_);
     for (const auto& [code, on] : voices_)
         putBool(code.c_str(), on);
 }

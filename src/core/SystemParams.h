@@ -100,6 +100,9 @@ public:
     bool cursorControl() const { return cursorControl_; }
     bool cls() const { return cls_; }
     void setCls(bool v) { cls_ = v; }
+    // Game controllers give input. On unless the file turns it off: a pad
+    // changes nothing until one is plugged in.
+    bool gamepad() const { return gamepad_; }
 
     // The raw store, for tools that show the file.
     const std::map<std::string, std::string>& store() const { return store_; }
@@ -153,6 +156,7 @@ private:
     bool bltOnce_ = true;
     bool cursorControl_ = false;
     bool cls_ = true;
+    bool gamepad_ = true;
     std::map<std::string, bool, std::less<>> voices_;
 };
 

@@ -94,6 +94,10 @@ public:
         cursorY_ = y;
     }
     void setTextInput(bool on) override { textInput_ = on; }
+    void setGamepadEnabled(bool on) override { gamepadEnabled_ = on; }
+    // Whether a run's pad input is taken (the program turns it on or off
+    // from the settings, as it does the real pads).
+    bool gamepadEnabled() const { return gamepadEnabled_; }
 
 private:
     std::deque<InputEvent> events_;
@@ -108,6 +112,7 @@ private:
     bool minimised_ = false;
     bool cursorVisible_ = true;
     bool textInput_ = false;
+    bool gamepadEnabled_ = false;
     ScreenMode mode_ = ScreenMode::Window;
     int cursorX_ = 0;
     int cursorY_ = 0;

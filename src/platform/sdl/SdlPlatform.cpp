@@ -2,6 +2,7 @@
 
 #include "platform/Letterbox.h"
 #include "platform/SingleInstance.h"
+#include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlKeys.h"
 
 #include <SDL.h>
@@ -63,6 +64,7 @@ class SdlPlatform final : public Platform {
         else
             SDL_StopTextInput();
     }
+    void setGamepadEnabled(bool on) override { gamepad_.setEnabled(on); }
 
   private:
     int displayIndex() const;
@@ -75,6 +77,7 @@ class SdlPlatform final : public Platform {
     void redraw();
 
     SingleInstance instance_;
+    sdl::SdlGamepad gamepad_;
     // Events waiting behind one already returned (one SDL event can mean two
     // of ours).
     std::deque<InputEvent> pending_;
@@ -90,6 +93,7 @@ class SdlPlatform final : public Platform {
 
 SdlPlatform::~SdlPlatform() {
     destroyWindow();
+    gamepad_.setEnabled(false);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -408,6 +412,14 @@ bool SdlPlatform::pollEvent(InputEvent& event) {
 bool SdlPlatform::translate(const SDL_Event& sdl, InputEvent& event) {
     using Type = InputEvent::Type;
     const Uint32 ourWindow = window_ ? SDL_GetWindowID(window_) : 0;
+    if (sdl::SdlGamepad::handles(sdl)) {
+        int x = 0, y = 0;
+        (void)cursorPosition(x, y);
+        if (!gamepad_.translate(sdl, x, y, pending_)) return false;
+        event = std::move(pending_.front());
+        pending_.pop_front();
+        return true;
+    }
     switch (sdl.type) {
     case SDL_QUIT:
         event.type = Type::CloseRequested;
@@ -548,6 +560,7 @@ bool SdlPlatform::translateWindowEvent(const SDL_WindowEvent& sdl, InputEvent& e
 
 bool SdlPlatform::keyHeld(int key) {
     SDL_PumpEvents(); // so the key state is current; events stay queued
+    if (gamepad_.holds(key)) return true;
     switch (key) {
     case vk::Shift:
         return (SDL_GetModState() & KMOD_SHIFT) != 0;
