@@ -4,6 +4,7 @@
 #include "game/GamePlay.h"
 
 #include "app/GameWorld.h"
+#include "app/TitleMenuScene.h"
 #include "core/SceneManager.h"
 #include "script/GameRuntime.h"
 #include "script/GameScene.h"
@@ -106,6 +107,27 @@ TEST(GamepadPlay, TheDpadMovesTheFocusThroughAChoiceAndAPicksIt) {
                   "100 pad down\n110 pad down\n120 pad down\n130 pad up\n140 pad a\n");
     ASSERT_GE(play.runUntilTraced("\tchoice\ttake", 500), 0) << play.trace();
     EXPECT_EQ(play.lines("\tchoice\ttake").front(), "choice\ttake\t1\ttwo");
+}
+
+TEST(GamepadPlay, AtTheTitleTheDpadMovesThePointerOverTheButtonsAndAPressesOne) {
+    GameFiles files = padGame(".wait 3000\n");
+    files.picture("sys", "topmenu.png", test::solid(800, 600, 0xFF336699u));
+    for (const auto& b : TitleMenuScene::kButtons)
+        files.picture("sys", std::string(b.picture),
+                      test::solid(b.hitArea.width(), b.hitArea.height(), 0xFF808080u));
+    // Down to "NewGame", "LoadGame", back up to "NewGame".
+    GamePlay play(files, "", "150 pad down\n160 pad down\n170 pad up\n");
+    ASSERT_GE(play.runUntilTraced("\tscene\ttitle", 100), 0) << play.trace();
+    play.runUntil(180);
+    int x = 0, y = 0;
+    ASSERT_TRUE(play.platform().cursorPosition(x, y));
+    const Rect newGame = TitleMenuScene::kButtons[0].hitArea;
+    EXPECT_TRUE(x >= newGame.left && x < newGame.right && y >= newGame.top && y < newGame.bottom)
+        << x << "," << y;
+    EXPECT_EQ(play.lines("\tscene\tgame").size(), 0u);
+    play.act("pad a");
+    // "NewGame": the game scene follows the title.
+    EXPECT_GE(play.runUntilTraced("\tscene\tgame", 500), 0) << play.trace();
 }
 
 TEST(GamepadPlay, StartOpensTheContextMenuBackPlaysAutomaticallyAndXHidesThePanel) {
