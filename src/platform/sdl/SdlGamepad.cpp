@@ -35,6 +35,15 @@ std::optional<GamepadButton> gamepadButtonOf(Uint8 sdlButton) {
     }
 }
 
+namespace {
+
+bool isDirection(GamepadButton button) {
+    return button == GamepadButton::DpadUp || button == GamepadButton::DpadDown ||
+           button == GamepadButton::DpadLeft || button == GamepadButton::DpadRight;
+}
+
+} // namespace
+
 SdlGamepad::~SdlGamepad() {
     setEnabled(false);
 }
@@ -93,6 +102,11 @@ bool SdlGamepad::translate(const SDL_Event& sdl, int pointerX, int pointerY,
             pad->second.held.insert(*button);
         else
             pad->second.held.erase(*button);
+        if (pressed && isDirection(*button))
+            repeating_ = Repeating{pad->first, *button, sdl.cbutton.timestamp + kRepeatDelay};
+        else if (!pressed && repeating_ && repeating_->pad == pad->first &&
+                 repeating_->button == *button)
+            repeating_.reset();
         if (auto event = gamepadEvent(*button, pressed, pointerX, pointerY))
             out.push_back(std::move(*event));
         break;
@@ -123,12 +137,27 @@ void SdlGamepad::close(SDL_JoystickID id, int pointerX, int pointerY, std::deque
             out.push_back(std::move(*event));
     SDL_GameControllerClose(pad->second.controller);
     pads_.erase(pad);
+    if (repeating_ && repeating_->pad == id) repeating_.reset();
 }
 
 void SdlGamepad::closeAll() {
     for (auto& [id, pad] : pads_)
         SDL_GameControllerClose(pad.controller);
     pads_.clear();
+    repeating_.reset();
+}
+
+bool SdlGamepad::repeat(Uint32 nowMs, std::deque<InputEvent>& out) {
+    // Compared as a signed difference, so that the tick count wrapping
+    // after 49 days changes nothing.
+    if (!repeating_ || static_cast<Sint32>(nowMs - repeating_->dueMs) < 0) return false;
+    auto event = gamepadEvent(repeating_->button, true, 0, 0);
+    if (!event) return false;
+    event->repeat = true;
+    out.push_back(std::move(*event));
+    // One repeat per call, however late: a slow pass does not bring a burst.
+    repeating_->dueMs = nowMs + kRepeatInterval;
+    return true;
 }
 
 bool SdlGamepad::holds(int virtualKey) const {

@@ -36,6 +36,13 @@ class SdlGamepad {
     // picture.
     bool translate(const SDL_Event& sdl, int pointerX, int pointerY, std::deque<InputEvent>& out);
 
+    // A D-pad direction held repeats like a held arrow key: a first repeat
+    // after kRepeatDelay milliseconds, then one every kRepeatInterval. Gives
+    // the repeat due at `nowMs` (SDL's tick count), if any.
+    static constexpr Uint32 kRepeatDelay = 400;
+    static constexpr Uint32 kRepeatInterval = 100;
+    bool repeat(Uint32 nowMs, std::deque<InputEvent>& out);
+
     // Whether a button that stands for `virtualKey` is held on an open pad.
     bool holds(int virtualKey) const;
 
@@ -54,6 +61,14 @@ class SdlGamepad {
 
     bool enabled_ = false;
     std::map<SDL_JoystickID, Pad> pads_;
+    // The D-pad direction pressed last, while it is held, and when it
+    // repeats next.
+    struct Repeating {
+        SDL_JoystickID pad;
+        GamepadButton button;
+        Uint32 dueMs;
+    };
+    std::optional<Repeating> repeating_;
 };
 
 // The program's button for an SDL controller button; none for the buttons

@@ -406,6 +406,11 @@ bool SdlPlatform::pollEvent(InputEvent& event) {
         event = InputEvent{};
         if (translate(sdl, event)) return true;
     }
+    if (gamepad_.repeat(SDL_GetTicks(), pending_)) {
+        event = std::move(pending_.front());
+        pending_.pop_front();
+        return true;
+    }
     return false;
 }
 

@@ -2,12 +2,14 @@
 // the dummy video driver: each button gives the program the events of the
 // key or wheel it stands for, pads come and go while the program runs, and
 // pads are left alone when the settings turn them off.
+#include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlPlatform.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,13 +67,15 @@ class SdlGamepadTest : public ::testing::Test {
         ASSERT_EQ(bind.bindType, SDL_CONTROLLER_BINDTYPE_BUTTON) << button;
         ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, bind.value.button, down ? 1 : 0), 0);
     }
-    // Every event the platform has for the program now.
+    // Every event the platform has for the program now. A held direction's
+    // repeats are left out: a machine slow enough could reach the first one
+    // between a press and its release (the repeat has a test of its own).
     std::vector<InputEvent> events() {
         std::vector<InputEvent> out;
         InputEvent event;
         for (int round = 0; round < 2; ++round)
             while (platform_->pollEvent(event))
-                out.push_back(event);
+                if (!event.repeat) out.push_back(event);
         return out;
     }
 
@@ -101,6 +105,7 @@ std::string describe(const std::vector<InputEvent>& events) {
         if (e.type == InputEvent::Type::KeyDown || e.type == InputEvent::Type::KeyUp) {
             if (e.alt) out += "Alt+";
             out += std::to_string(e.key) + " ";
+            if (e.repeat) out += "repeated ";
         }
     }
     return out;
@@ -188,6 +193,54 @@ TEST_F(SdlGamepadTest, TurnedOffThePadsGiveNothing) {
         EXPECT_FALSE(platform_->keyHeld(vk::Control));
         unplug();
     }
+}
+
+TEST_F(SdlGamepadTest, AHeldDirectionRepeatsLikeAHeldArrowKey) {
+    // The pads' own object, with the times given: the platform asks with
+    // SDL's tick count.
+    using sdl::SdlGamepad;
+    SdlGamepad gamepad;
+    gamepad.setEnabled(true);
+    ASSERT_NO_FATAL_FAILURE(plugIn());
+    std::deque<InputEvent> out;
+    auto pump = [&] {
+        SDL_Event e;
+        while (SDL_PollEvent(&e))
+            if (SdlGamepad::handles(e)) (void)gamepad.translate(e, 0, 0, out);
+    };
+    auto taken = [&] {
+        std::string text = describe({out.begin(), out.end()});
+        out.clear();
+        return text;
+    };
+    pump();
+    ASSERT_EQ(gamepad.openCount(), 1);
+    ASSERT_NO_FATAL_FAILURE(set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, true));
+    const Uint32 before = SDL_GetTicks();
+    pump();
+    const Uint32 after = SDL_GetTicks();
+    EXPECT_EQ(taken(), "down 40 ");
+
+    const Uint32 delay = SdlGamepad::kRepeatDelay, interval = SdlGamepad::kRepeatInterval;
+    EXPECT_FALSE(gamepad.repeat(before + delay - 1, out));
+    EXPECT_TRUE(gamepad.repeat(after + delay, out));
+    EXPECT_EQ(taken(), "down 40 repeated ");
+    EXPECT_FALSE(gamepad.repeat(after + delay + interval - 1, out));
+    // Asked late, it gives one repeat, not the ones it missed.
+    EXPECT_TRUE(gamepad.repeat(after + delay + 10 * interval, out));
+    EXPECT_EQ(taken(), "down 40 repeated ");
+
+    ASSERT_NO_FATAL_FAILURE(set(SDL_CONTROLLER_BUTTON_DPAD_DOWN, false));
+    pump();
+    EXPECT_EQ(taken(), "up 40 ");
+    EXPECT_FALSE(gamepad.repeat(after + 100 * delay, out));
+
+    // Other buttons never repeat.
+    ASSERT_NO_FATAL_FAILURE(set(SDL_CONTROLLER_BUTTON_A, true));
+    pump();
+    EXPECT_EQ(taken(), "down 13 ");
+    EXPECT_FALSE(gamepad.repeat(after + 100 * delay, out));
+    EXPECT_EQ(taken(), "");
 }
 
 } // namespace
