@@ -36,8 +36,8 @@ enum class GamepadButton {
 std::optional<InputEvent> gamepadEvent(GamepadButton button, bool pressed, int pointerX,
                                        int pointerY);
 
-// The virtual key a button stands for while held (Ctrl for R1), or 0 for a
-// button without one.
+// The virtual key a button holds down while held (Ctrl for R1), or 0 for L1
+// (a wheel notch) and for X and Back (Alt chords, which are commands).
 int gamepadKey(GamepadButton button);
 
 // The button named "a", "b", "x", "y", "back", "start", "l1", "r1", "up",

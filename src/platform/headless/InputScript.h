@@ -34,9 +34,10 @@ struct InputAction {
         Shot,        // shot FILE.png      (capture the composed screen)
         Advance,     // advance            (click a neutral point of the message text)
         Choose,      // choose "LABEL"     (click the choice with this label, UTF-8)
-        PadDown,     // paddown BUTTON     (a game controller's button: a, b, x, y,
-        PadUp,       // padup BUTTON        back, start, l1, r1, up, down, left, right)
-        Pad,         // pad BUTTON         (press and release)
+        PadDown,     // paddown BUTTON     (a game controller's button held down)
+        PadUp,       // padup BUTTON       (and let go)
+        Pad,         // pad BUTTON         (press and release; BUTTON: a b x y back
+                     //                     start l1 r1 up down left right)
     };
 
     std::uint32_t tick = 0;
