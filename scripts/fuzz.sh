@@ -37,7 +37,7 @@ export QUILLA_FUZZ_GAME="$build/demo"
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
 
 run_one() {
-  local name="$1"
+  local name="$1"; shift
   mkdir -p "$build/corpus/$name" "$build/crashes"
   local seeds=()
   [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")

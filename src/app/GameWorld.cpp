@@ -2,6 +2,7 @@
 
 #include "app/GameMenuItems.h"
 #include "app/MoviePlayer.h"
+#include "app/TextOutput.h"
 #include "media/display/DisplayDevice.h"
 #include "core/Engine.h"
 #include "core/SceneManager.h"
@@ -72,6 +73,7 @@ GameSetup GameWorld::setup(Engine& engine, std::shared_ptr<StageGame> stage) {
 void GameWorld::showMessage(int number, std::string_view voice, std::string_view speaker,
                             std::string_view text, bool read) {
     aids_->messageStarts(number, voice, speaker, text);
+    if (engine_.textOutput) engine_.textOutput->messageShown(speaker, text);
     // A skipped message's voice would only be cut off at once.
     if (runtime_.IsSkipping())
         stopVoice();

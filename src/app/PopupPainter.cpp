@@ -167,6 +167,13 @@ void PopupLayer::changed() {
     if (layer_ && layers_) layers_->Invalidate(*layer_);
 }
 
+void PopupLayer::setOpacity(int opacity) {
+    if (!layer_ || !layers_) return;
+    layers_->SetBlend(*layer_, opacity < 255);
+    layers_->SetOpacity(*layer_, opacity);
+    layers_->Invalidate(*layer_);
+}
+
 void PopupLayer::remove() {
     if (!layer_) return;
     if (layers_) layers_->Remove(*layer_);

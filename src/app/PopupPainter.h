@@ -80,6 +80,9 @@ class PopupLayer {
     const Surface* surface() const;
     // The whole picture must be presented again.
     void changed();
+    // Draws the picture over what lies below with `opacity` (0 to 255; 255
+    // draws it as it is).
+    void setOpacity(int opacity);
     // Takes the picture off the screen.
     void remove();
 

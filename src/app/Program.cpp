@@ -2,6 +2,7 @@
 
 #include "app/GameWorld.h"
 #include "app/MoviePlayer.h"
+#include "app/TextOutput.h"
 #include "text/NoticeStrip.h"
 #include "text/TextPictures.h"
 
@@ -124,6 +125,21 @@ Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Tra
     engine_.gameVariables = gameVariables_.get();
     engine_.seenPictures = seenPictures_.get();
     trace_.setTickSource([this] { return clock_.now(); });
+
+    textOutput_ = std::make_unique<TextOutput>(platform_, settings_, trace_);
+    engine_.textOutput = textOutput_.get();
+    if (!options_.textOutput.empty()) {
+        std::string error;
+        if (!textOutput_->open(options_.textOutput, error)) {
+            // Told at once, where the player who asked for it looks; the
+            // game plays on without it.
+            const std::string line = "cannot write the text output to " + options_.textOutput.string() +
+                                     " (" + error + "); playing without it";
+            std::fprintf(stderr, "quilla: %s\n", line.c_str());
+            if (trace_.enabled())
+                trace_.error(line);
+        }
+    }
 }
 
 Program::~Program() { shutdown(); }
@@ -402,6 +418,7 @@ bool Program::pass() {
         });
     if (notices_)
         notices_->Advance(clock_.now());
+    window_.advanceNotice();
     if (!pumpEvents())
         return false;
     window_.updateCursor();
@@ -431,6 +448,8 @@ void Program::shutdown() {
     engine_.layers = nullptr;
     engine_.notices = nullptr;
     engine_.movies = nullptr;
+    engine_.textOutput = nullptr;
+    window_.dropNotice();
     movies_.reset();
     notices_.reset();
     display_.reset();

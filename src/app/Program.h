@@ -34,6 +34,7 @@ class SeenPictureRegistry;
 class NoticeStrip;
 class TextPictures;
 class MoviePlayer;
+class TextOutput;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -50,6 +51,9 @@ struct ProgramOptions {
     // The sound device; none gives the headless mixer, which decodes in step
     // with the virtual clock and is pulled by the runner.
     platform::AudioOutput* audio = nullptr;
+    // Where the text of every message shown goes: "-" standard output, else
+    // a file it is appended to; empty for nowhere.
+    std::filesystem::path textOutput;
 };
 
 // The program object: builds the program-wide services, runs the entry
@@ -140,6 +144,7 @@ private:
     std::unique_ptr<NoticeStrip> notices_;
     std::unique_ptr<SoundSystem> sound_;
     std::unique_ptr<MoviePlayer> movies_;
+    std::unique_ptr<TextOutput> textOutput_;
     std::unique_ptr<VariableStore> systemVariables_;
     std::unique_ptr<VariableStore> gameVariables_;
     std::unique_ptr<SeenPictureRegistry> seenPictures_;

@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "app/ContextMenu.h"
 #include "app/PopupMenu.h"
+#include "app/ProgramNotice.h"
 #include "app/VersionDialog.h"
 #include "core/Engine.h"
 #include "core/GameClock.h"
@@ -399,6 +400,7 @@ void WindowHandler::closeNow() {
     questions_.dropAll();
     popup_.reset();
     dialog_.reset();
+    notice_.reset();
     engine_.scenes->shutdown();
     engine_.platform->destroyWindow();
     closed_ = true;
@@ -407,6 +409,13 @@ void WindowHandler::closeNow() {
 void WindowHandler::takeScreenshot() {
     if (!engine_.display)
         return;
+    const bool composing = !engine_.state->moviePlaying;
+    // The picture is the game's: the notice of a shot just before goes
+    // first, and the screen is composed without it.
+    if (notice_)
+        notice_->remove();
+    if (composing)
+        engine_.display->render(false, false);
     const auto file = writeScreenshot(engine_.display->screen(), engine_.saveDirectory, std::time(nullptr));
     if (engine_.trace) {
         if (file)
@@ -415,6 +424,24 @@ void WindowHandler::takeScreenshot() {
             engine_.trace->error("the screenshot could not be written in " +
                                  (engine_.saveDirectory / "screenshots").string());
     }
+    if (!notice_)
+        notice_ = std::make_unique<ProgramNotice>(PopupDrawing{engine_.layers, engine_.fonts});
+    if (file)
+        notice_->show({"スクリーンショットを保存しました", "screenshots/" + file->filename().string()},
+                      engine_.clock->now());
+    else
+        notice_->show({"スクリーンショットを保存できませんでした"}, engine_.clock->now());
+    if (composing)
+        engine_.display->render(false, true);
+}
+
+void WindowHandler::advanceNotice() {
+    if (notice_)
+        notice_->advance(engine_.clock->now());
+}
+
+void WindowHandler::dropNotice() {
+    notice_.reset();
 }
 
 void WindowHandler::reportPointerOutside() {

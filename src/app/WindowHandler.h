@@ -11,6 +11,7 @@ namespace quilla {
 
 struct Engine;
 class PopupMenu;
+class ProgramNotice;
 class VersionDialog;
 
 // What the program's window does with the platform's events: routes pointer,
@@ -68,6 +69,13 @@ public:
     // out, unless an overlay is open.
     void updateCursor();
 
+    // The program's notice (a screenshot was saved) fades with the clock;
+    // called every pass.
+    void advanceNotice();
+    // Takes the notice off the screen for good (the layers are going away).
+    void dropNotice();
+    const ProgramNotice* notice() const { return notice_.get(); }
+
 private:
     void restartCursorCountdown();
     void handleKeyUp(int key);
@@ -87,6 +95,8 @@ private:
     std::uint32_t lastOutsideCheck_ = 0;
     std::unique_ptr<PopupMenu> popup_;
     std::unique_ptr<VersionDialog> dialog_;
+    // Made at the first screenshot: the layers exist only after start-up.
+    std::unique_ptr<ProgramNotice> notice_;
     QuestionBoxes questions_;
 };
 

@@ -32,6 +32,7 @@ class SoundSystem;
 class NoticeStrip;
 class Questions;
 class MoviePlayer;
+class TextOutput;
 struct AppState;
 class Scene;
 class Overlay;
@@ -85,6 +86,8 @@ struct Engine {
     // The program's message boxes (drawn over the picture, answered later).
     Questions* questions = nullptr;
     MoviePlayer* movies = nullptr;
+    // The text of every message shown, for translators and screen readers.
+    TextOutput* textOutput = nullptr;
 
     std::filesystem::path gameDirectory; // where the archives are
     std::filesystem::path saveDirectory; // game directory + "save/"

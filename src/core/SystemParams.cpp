@@ -85,6 +85,7 @@ bool SystemParams::load() {
     bltOnce_ = readBool("bltOnce", true);
     cursorControl_ = readBool("cursorControl", false);
     cls_ = readBool("cls", true);
+    copyTextToClipboard_ = readBool("copyTextToClipboard", false);
     gamepad_ = readBool("gamepad", true);
     for (auto& [code, on] : voices_)
         on = readBool(code.c_str(), true);
@@ -129,6 +130,7 @@ void SystemParams::storeAll() {
     putBool("bltOnce", bltOnce_);
     putBool("cursorControl", cursorControl_);
     putBool("cls", cls_);
+    putBool("copyTextToClipboard", copyTextToClipboard_);
     putBool("gamepad", gamepad_);
     for (const auto& [code, on] : voices_)
         putBool(code.c_str(), on);

@@ -100,6 +100,10 @@ public:
     bool cursorControl() const { return cursorControl_; }
     bool cls() const { return cls_; }
     void setCls(bool v) { cls_ = v; }
+    // Every message shown is also put on the clipboard (for screen readers
+    // and dictionary tools that watch it). Off unless the file says so.
+    bool copyTextToClipboard() const { return copyTextToClipboard_; }
+    void setCopyTextToClipboard(bool v) { copyTextToClipboard_ = v; }
     // Game controllers give input. On unless the file turns it off: a pad
     // changes nothing until one is plugged in.
     bool gamepad() const { return gamepad_; }
@@ -156,6 +160,7 @@ private:
     bool bltOnce_ = true;
     bool cursorControl_ = false;
     bool cls_ = true;
+    bool copyTextToClipboard_ = false;
     bool gamepad_ = true;
     std::map<std::string, bool, std::less<>> voices_;
 };

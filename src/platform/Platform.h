@@ -102,6 +102,10 @@ public:
     // Game controllers: when on, pads plugged in now or later give the
     // events of GamepadMapping; when off, pads are not even opened.
     virtual void setGamepadEnabled(bool on) = 0;
+
+    // --- clipboard ---
+    // Replaces the desktop clipboard's text (UTF-8).
+    virtual void setClipboardText(const std::string& text) = 0;
 };
 
 } // namespace quilla::platform

@@ -2,7 +2,23 @@
 
 #include "media/layer/LayerList.h"
 
+#include <algorithm>
+
 namespace quilla {
+
+namespace {
+
+// A frame's place comes from an animation file's script as any int, and the
+// stand's place and the window's offset are added to it. The sum is taken
+// wide and held far off the screen: out there every place shows the same
+// nothing, and the layer's edges and origins stay well inside the int range.
+int farOffSum(int frame, int base, int offset) {
+    constexpr long long kFarOff = 1 << 24;
+    const long long sum = static_cast<long long>(frame) + base - offset;
+    return static_cast<int>(std::clamp(sum, -kFarOff, kFarOff));
+}
+
+} // namespace
 
 Animation::Animation(std::string part, LayerList* layers, int depth)
     : part_(std::move(part)), layers_(layers) {
@@ -24,8 +40,8 @@ void Animation::showFrame(AnimationFrame* frame) {
         return;
     }
     const bool fg = onForegroundLayer();
-    const int x = frame->x + baseX_ - (fg ? fgOffsetX_ : bgOffsetX_);
-    const int y = frame->y + baseY_ - (fg ? fgOffsetY_ : bgOffsetY_);
+    const int x = farOffSum(frame->x, baseX_, fg ? fgOffsetX_ : bgOffsetX_);
+    const int y = farOffSum(frame->y, baseY_, fg ? fgOffsetY_ : bgOffsetY_);
     if (layer_.mainSurface() != frame->picture.get())
         layers_->SetSurface(layer_, frame->picture.get());
     layers_->SetShown(layer_, true);

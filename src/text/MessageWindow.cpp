@@ -71,6 +71,12 @@ const std::string& MessageWindow::unknownSpeaker() {
     return s;
 }
 
+std::string MessageWindow::shownName(std::string_view name) {
+    if (name.empty() || name.front() == '#') return {};
+    if (name.front() == '@') return unknownSpeaker();
+    return std::string(afterLastEquals(name));
+}
+
 MessageWindow::MessageWindow(const Services& services)
     : services_(services), name_(*services.fonts), text_(*services.fonts) {}
 
@@ -482,11 +488,7 @@ bool MessageWindow::setMessage(std::string_view name, std::string_view text, Pag
     bool shown = true;
     if (!name.empty()) {
         const int kind = setSpeaker(name, notices);
-        std::string display;
-        if (kind == 1)
-            display = unknownSpeaker();
-        else if (kind == 0)
-            display = std::string(afterLastEquals(name));
+        const std::string display = shownName(name);
         shown = kind != 2;
         if (kind != 2 && mode != 4 && mode != 10 && mode != 0) {
             if (mode == 1) {

@@ -121,6 +121,9 @@ class MessageWindow {
 
     // The speaker-name decorations, in Shift-JIS.
     static const std::string& unknownSpeaker(); // "？？？"
+    // The name as the window shows it: "？？？" for a name marked "@", none
+    // for one marked "#", else what follows its last "=".
+    static std::string shownName(std::string_view name);
 
   private:
     // One style's layers and pictures.

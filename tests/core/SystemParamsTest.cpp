@@ -22,6 +22,7 @@ TEST(SystemParams, MissingFileGivesDefaults) {
     EXPECT_TRUE(p.cls());
     EXPECT_TRUE(p.gamepad());
     EXPECT_FALSE(p.stopVoiceAtNext());
+    EXPECT_FALSE(p.copyTextToClipboard());
     EXPECT_EQ(SystemParams::messageWindowColour(), 0xFF7799FFu);
 }
 
@@ -129,7 +130,7 @@ TEST(SystemParams, SwitchesReadNonZeroAsOnAndAreWrittenAsZeroOrOne) {
         test::TempDir dir;
         std::string file;
         for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground",
-                                "gamepad"})
+                                "copyTextToClipboard", "gamepad"})
             file += std::string(key) + "\t" + c.value + "\r\n";
         test::writeFile(dir / "sysparams.txt", file);
         SystemParams p(dir / "sysparams.txt");
@@ -138,12 +139,13 @@ TEST(SystemParams, SwitchesReadNonZeroAsOnAndAreWrittenAsZeroOrOne) {
         EXPECT_EQ(p.muteBGM(), c.on);
         EXPECT_EQ(p.cursorControl(), c.on);
         EXPECT_EQ(p.progressInBackground(), c.on);
+        EXPECT_EQ(p.copyTextToClipboard(), c.on);
         EXPECT_EQ(p.gamepad(), c.on);
         ASSERT_TRUE(p.save());
         const std::string want = c.on ? "1" : "0";
         const std::string written = test::readFile(dir / "sysparams.txt");
         for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground",
-                                "gamepad"})
+                                "copyTextToClipboard", "gamepad"})
             EXPECT_NE(written.find(std::string(key) + "\t" + want + "\r\n"), std::string::npos) << key;
     }
     test::TempDir dir;

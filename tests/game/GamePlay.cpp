@@ -44,7 +44,7 @@ void writeArchives(const std::filesystem::path& dir, const GameFiles& files) {
 } // namespace
 
 GamePlay::GamePlay(const GameFiles& files, const std::string& start, const std::string& input,
-                   const std::filesystem::path& loose) {
+                   const std::filesystem::path& loose, const std::filesystem::path& textOutput) {
     writeArchives(dir_.path(), files);
     if (!files.save.empty()) std::filesystem::create_directories(dir_.path() / "save");
     for (const auto& [name, bytes] : files.save)
@@ -53,6 +53,7 @@ GamePlay::GamePlay(const GameFiles& files, const std::string& start, const std::
     ProgramOptions options;
     options.gameDirectory = dir_.path();
     options.looseDirectory = loose;
+    options.textOutput = textOutput;
     if (!start.empty()) {
         const auto hash = start.rfind('#');
         options.startScript = start.substr(0, hash);

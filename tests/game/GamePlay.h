@@ -44,9 +44,11 @@ class GamePlay {
     // Writes the archives and starts the program on `start` ("NAME[#LABEL]";
     // empty: the title menu, as a player starts). `input` is a runner script
     // ("TICK verb args" lines). `loose` is a folder of loose files read
-    // before the archives, as with the --loose option.
+    // before the archives, as with the --loose option. `textOutput` is where
+    // the text of the messages goes, as with the --text-out option.
     GamePlay(const GameFiles& files, const std::string& start = "start.sc",
-             const std::string& input = "", const std::filesystem::path& loose = {});
+             const std::string& input = "", const std::filesystem::path& loose = {},
+             const std::filesystem::path& textOutput = {});
     ~GamePlay();
 
     // Hands input now, as a player does who watches the screen: runner-script

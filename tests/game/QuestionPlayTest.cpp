@@ -4,6 +4,7 @@
 #include "game/GamePlay.h"
 
 #include "app/PopupPainter.h"
+#include "app/ProgramNotice.h"
 #include "app/QuestionBox.h"
 #include "core/StringTable.h"
 #include "media/font/FontLibrary.h"
@@ -115,6 +116,8 @@ TEST(QuestionPlay, F12WritesTheGamePictureIntoTheScreenshotsFolder) {
         files.push_back(entry.path());
     ASSERT_EQ(files.size(), 2u) << play.trace();
     EXPECT_EQ(play.lines("\tscreenshot\t").size(), 2u);
+    // Compared with the screen once the notice of the shots has gone.
+    play.runUntil(400);
     for (const auto& file : files) {
         EXPECT_EQ(file.extension(), ".png");
         EXPECT_EQ(file.filename().string().rfind("quilla-", 0), 0u) << file;
@@ -127,4 +130,53 @@ TEST(QuestionPlay, F12WritesTheGamePictureIntoTheScreenshotsFolder) {
                 ASSERT_EQ(shot.GetPixelRaw(x, y) & 0xFFFFFF, play.pixel(x, y)) << x << "," << y;
     }
     EXPECT_EQ(play.pixel(400, 300), kDark);
+}
+
+TEST(QuestionPlay, AScreenshotIsAnnouncedOverTheGameButNotInThePicture) {
+    // Two shots, the second while the notice of the first is up.
+    GamePlay play(waitingGame(), "start.sc", "80 key F12\n100 key F12\n");
+    play.runUntil(90);
+    const ProgramNotice* notice = play.program().window().notice();
+    ASSERT_NE(notice, nullptr);
+    ASSERT_TRUE(notice->shown());
+    const Rect box = notice->rect();
+    ASSERT_FALSE(box.empty());
+    EXPECT_EQ(box.right, 800 - ProgramNotice::kMargin) << "top-right corner";
+    EXPECT_EQ(box.top, ProgramNotice::kMargin);
+    // The box and its glyphs are in the composed picture.
+    EXPECT_EQ(play.pixel(box.left, box.top), 0x909090u);
+    EXPECT_EQ(play.pixel(box.left + 2, box.top + 2), 0x303030u);
+    int inked = 0;
+    for (int y = box.top + 1; y < box.bottom - 1; ++y)
+        for (int x = box.left + 1; x < box.right - 1; ++x)
+            inked += play.pixel(x, y) != 0x303030u;
+    EXPECT_GT(inked, 100) << "the notice's text is drawn";
+
+    play.runUntil(110);
+    // The second file's name may be longer ("-2"): the box of either notice.
+    const Rect second = notice->rect();
+    ASSERT_FALSE(second.empty());
+    const Rect both{std::min(box.left, second.left), box.top, box.right, std::max(box.bottom, second.bottom)};
+    const auto folder = play.gameDir() / "save" / "screenshots";
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        ++shots;
+        Surface shot;
+        ASSERT_TRUE(DecodePngBytes(shot, test::readFile(entry.path()), AlphaMode::Keep));
+        for (int y = both.top; y < both.bottom; ++y)
+            for (int x = both.left; x < both.right; ++x)
+                ASSERT_EQ(shot.GetPixelRaw(x, y) & 0xFFFFFF, kDark) << entry.path() << " " << x << "," << y;
+    }
+    EXPECT_EQ(shots, 2);
+
+    // The second notice fades over its last half second and then goes.
+    play.runUntil(100 + ProgramNotice::kShowTicks + ProgramNotice::kFadeTicks / 2);
+    ASSERT_TRUE(notice->shown());
+    const std::uint32_t fading = play.pixel(second.left, second.top) & 0xFF;
+    EXPECT_GT(fading, kDark & 0xFF);
+    EXPECT_LT(fading, 0x90u);
+    play.runUntil(100 + ProgramNotice::kShowTicks + ProgramNotice::kFadeTicks + 5);
+    EXPECT_FALSE(notice->shown());
+    EXPECT_EQ(play.pixel(second.left, second.top), kDark);
+    EXPECT_EQ(play.pixel(second.right - 2, second.bottom - 2), kDark);
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace quilla;
 
 namespace {
@@ -251,4 +253,39 @@ TEST(SequenceAnimation, PositionedFrameMovesItsPicture) {
     seq.setBgOffset(10, 20);
     EXPECT_EQ(seq.layer().x(), 120);
     EXPECT_EQ(seq.layer().y(), 220);
+}
+
+TEST(SequenceAnimation, PositionsAtTheEndsOfTheIntRangeStayFarOffScreen) {
+    // An animation file's script may place a frame at any int; added to the
+    // stand's place and less the window's offset, the layer must stay off the
+    // screen on the same side instead of the sum overflowing.
+    struct Case {
+        const char* script;
+        int baseX, offsetX;
+        bool right, below;
+    };
+    const Case cases[] = {
+        {"lampA(2147483647,2147483647):5", 1 << 20, 0, true, true},
+        {"lampA(-2147483648,-2147483648):5", -(1 << 20), 4000, false, false},
+        {"lampA(2147483647,-2147483648):5", 0, -4000, true, false},
+    };
+    for (const Case& c : cases) {
+        LayerList layers;
+        Frames frames;
+        SequenceAnimation seq("lamp", &layers, 920000);
+        seq.addFrame("lampA", &frames.f[0]);
+        seq.setBasePosition(c.baseX, c.baseX);
+        seq.addScript(c.script);
+        seq.start(0);
+        seq.setBgOffset(c.offsetX, c.offsetX);
+        const int x = seq.layer().x(), y = seq.layer().y();
+        EXPECT_EQ(x > 800, c.right) << c.script << " x " << x;
+        EXPECT_EQ(x < 0, !c.right) << c.script << " x " << x;
+        EXPECT_EQ(y > 600, c.below) << c.script << " y " << y;
+        EXPECT_EQ(y < 0, !c.below) << c.script << " y " << y;
+        // The layer's own edges stay representable.
+        EXPECT_LT(std::abs(static_cast<long long>(x)), 1LL << 30) << c.script;
+        Surface dest = test::solid(800, 600, 0xFF000000u);
+        seq.paintInto(dest, -100, -100);
+    }
 }

@@ -279,5 +279,48 @@ TEST(DemoPlay, MemoriesReplayAnEventAndPlayTheMusicRoom) {
             << track << "\n" << trace;
 }
 
+// The prologue played with --text-out: every message shown is one record of
+// UTF-8 text in the file, speaker first, the markup (ruby, waits, gaiji,
+// line breaks) turned into plain text.
+TEST(DemoPlay, TheTextOutputHasTheWordsOfEveryMessageShown) {
+    test::TempDir dir;
+    const fs::path game = buildDemo(dir);
+    std::ostringstream input;
+    input << newGameClick();
+    for (int tick = 400; tick < 5000; tick += 200)
+        input << tick << " advance\n";
+    test::writeFile(dir / "input.txt", input.str());
+    const fs::path text = dir / "text.txt";
+    const fs::path trace = dir / "trace.txt";
+    ASSERT_EQ(run("'" + tool("quilla-run") + "' '" + game.string() + "' --input '" +
+                  (dir / "input.txt").string() + "' --until 5000 --trace '" + trace.string() +
+                  "' --text-out '" + text.string() + "'"),
+              0);
+    // Through Shift-JIS and back, as the game's scripts are stored.
+    auto sj = [](const char* utf8) { return sjis::toUtf8(sjis::fromUtf8(utf8)); };
+    const std::string prologue = sj("窓の外を、雪が流れていく。白い野原、黒い林、また白い野原。\n"
+                                    "十年ぶりに帰る町の名前を、僕は小さく口の中で繰り返した。\n"
+                                    "――ベレトン。海と、灯台と、冬しかない町。\n"
+                                    "車掌: 次は、終点ベレトン。\n"
+                                    "\tお忘れ物のないよう、ご注意ください。\n"
+                                    "改札を出ると、踏切の警報が鳴っていた。\n"
+                                    "赤い光が、雪の上で交互に瞬いている。昔と、何も変わっていない。\n"
+                                    "ミーナ: 「お兄ちゃん！　おかえりなさい！」\n"
+                                    "レン: 「ミーナ……大きくなったな」\n"
+                                    "ミーナ: 「もう十四だよ。〓\n"
+                                    "\tお兄ちゃんがいない間に、背もこんなに伸びたんだから」\n");
+    const std::string written = test::readFile(text);
+    ASSERT_EQ(written.substr(0, prologue.size()), prologue) << written;
+    // One record (a line without a leading tab) per message in the trace.
+    int records = 0, messages = 0;
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);)
+        records += line.empty() || line[0] != '\t';
+    for (const auto& event : traceEvents(trace))
+        messages += event.rfind("message\t", 0) == 0;
+    EXPECT_GT(messages, 9);
+    EXPECT_EQ(records, messages);
+}
+
 } // namespace
 } // namespace quilla

@@ -7,6 +7,7 @@
 #include "util/AtomicFile.h"
 #include "util/Trace.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -49,6 +50,9 @@ void usage(std::FILE* out) {
         "                   archives, as the files stand\n"
         "  --audio FILE     write the mixed sound as a 44100 Hz stereo WAV file\n"
         "  --frames DIR --every N  a PNG of the composed screen every N ticks\n"
+        "  --text-out FILE  the text of every message as it is shown, UTF-8, appended\n"
+        "                   to FILE (\"-\": standard output): \"SPEAKER: text\", further\n"
+        "                   lines of a message indented by a tab\n"
         "\n"
         "usage: quilla-run GAME_DIR --explore [--script NAME[#LABEL]] [--max-paths N]\n"
         "                  [--until TICKS] [--save DIR] [--seed N]\n"
@@ -147,6 +151,8 @@ int main(int argc, char** argv) {
             audioFile = value("--audio");
         } else if (arg == "--every") {
             every = static_cast<std::uint32_t>(std::strtoul(value("--every"), nullptr, 10));
+        } else if (arg == "--text-out") {
+            options.textOutput = value("--text-out");
         } else if (arg == "--loose") {
             options.looseDirectory = value("--loose");
         } else if (arg == "--soak") {
@@ -239,6 +245,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quilla-run: cannot write the trace %s\n", traceFile.c_str());
         return 1;
     }
+
+    // A reader of the text output that goes away (a closed pipe) ends the
+    // text, not the run.
+    if (!options.textOutput.empty())
+        std::signal(SIGPIPE, SIG_IGN);
 
     if (monkeyEvents > 0)
         return runMonkey(options, trace, std::move(actions), until, monkeyEvents);

@@ -5,6 +5,7 @@
 #include "platform/sdl/SdlPlatform.h"
 #include "util/Trace.h"
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string_view>
@@ -14,13 +15,16 @@
 int main(int argc, char** argv) {
     using namespace quilla;
     auto usage = [](std::FILE* out) {
-        std::fputs("usage: quilla [--loose DIR] [GAME_DIR]\n"
+        std::fputs("usage: quilla [--loose DIR] [--text-out FILE|-] [GAME_DIR]\n"
                    "Plays the game whose .paz archives are in GAME_DIR (default: the\n"
                    "program's own directory). Settings and saves go to GAME_DIR/save.\n"
                    "\n"
                    "  --loose DIR  read DIR/<archive>/<entry> (DIR/scr/test.sc,\n"
                    "               DIR/bg/bg_sea.png) before the archives, as the files\n"
-                   "               stand: edit a script or a picture and play it at once\n",
+                   "               stand: edit a script or a picture and play it at once\n"
+                   "  --text-out FILE  the text of every message as it is shown, UTF-8,\n"
+                   "               appended to FILE (\"-\": standard output): \"SPEAKER: text\",\n"
+                   "               further lines of a message indented by a tab\n",
                    out);
     };
     ProgramOptions options;
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
         }
         if (arg == "--loose" && i + 1 < argc) {
             options.looseDirectory = argv[++i];
+        } else if (arg == "--text-out" && i + 1 < argc) {
+            options.textOutput = argv[++i];
         } else if (!arg.empty() && arg[0] != '-' && options.gameDirectory.empty()) {
             options.gameDirectory = argv[i];
         } else {
@@ -44,6 +50,10 @@ int main(int argc, char** argv) {
         auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
         options.gameDirectory = ec ? std::filesystem::current_path() : self.parent_path();
     }
+    // A reader of the text output that goes away (a closed pipe) ends the
+    // text, not the game.
+    if (!options.textOutput.empty())
+        std::signal(SIGPIPE, SIG_IGN);
     // A different story of blinks and effects each run; the runner fixes it.
     options.randomSeed = std::random_device{}();
 

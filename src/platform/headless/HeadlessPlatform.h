@@ -50,6 +50,8 @@ public:
     bool minimised() const { return minimised_; }
     bool textInput() const { return textInput_; }
     const std::vector<std::string>& openedUrls() const { return urls_; }
+    // The texts put on the clipboard (at least the last 1024), oldest first.
+    const std::vector<std::string>& clipboardTexts() const { return clipboard_; }
 
     // --- Platform ---
     InstanceCheck claimSingleInstance(const std::string& name) override { return instance_; }
@@ -94,6 +96,11 @@ public:
         cursorY_ = y;
     }
     void setTextInput(bool on) override { textInput_ = on; }
+    void setClipboardText(const std::string& text) override {
+        // A long run keeps only the recent texts, as it does presentations.
+        if (clipboard_.size() >= 2048) clipboard_.erase(clipboard_.begin(), clipboard_.begin() + 1024);
+        clipboard_.push_back(text);
+    }
     void setGamepadEnabled(bool on) override { gamepadEnabled_ = on; }
     // Whether a run's pad input is taken (the program turns it on or off
     // from the settings, as it does the real pads).
@@ -104,6 +111,7 @@ private:
     std::deque<MessageBoxAnswer> answers_;
     std::vector<ShownBox> boxes_;
     std::vector<std::string> urls_;
+    std::vector<std::string> clipboard_;
     DesktopInfo desktop_{1920, 1080, 1920, 1040, 3, 24};
     int displayModes_ = 4;
     InstanceCheck instance_ = InstanceCheck::First;

@@ -64,6 +64,9 @@ class SdlPlatform final : public Platform {
         else
             SDL_StopTextInput();
     }
+    void setClipboardText(const std::string& text) override {
+        (void)SDL_SetClipboardText(text.c_str());
+    }
     void setGamepadEnabled(bool on) override { gamepad_.setEnabled(on); }
 
   private:
