@@ -80,6 +80,16 @@ void HeadlessRunner::deliver(const InputAction& action, Program& program) {
         e.type = type;
         platform_.pushEvent(e);
     };
+    // A pad gives what the SDL platform's pads give, and nothing while the
+    // settings turn pads off.
+    auto pad = [&](bool pressed) {
+        if (!platform_.gamepadEnabled())
+            return;
+        int x = 0, y = 0;
+        (void)platform_.cursorPosition(x, y);
+        if (auto e = platform::gamepadEvent(action.pad, pressed, x, y))
+            platform_.pushEvent(*e);
+    };
     using Verb = InputAction::Verb;
     using Button = platform::MouseButton;
     switch (action.verb) {
@@ -117,6 +127,12 @@ void HeadlessRunner::deliver(const InputAction& action, Program& program) {
     case Verb::Key:
         key(InputEvent::Type::KeyDown);
         key(InputEvent::Type::KeyUp);
+        break;
+    case Verb::PadDown: pad(true); break;
+    case Verb::PadUp: pad(false); break;
+    case Verb::Pad:
+        pad(true);
+        pad(false);
         break;
     case Verb::Answer:
         platform_.pushAnswer(action.text == "yes"  ? platform::MessageBoxAnswer::Yes

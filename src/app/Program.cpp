@@ -200,6 +200,7 @@ bool Program::start() {
         return false;
     }
     platform_.setScaling(settings_.sharpScaling() ? platform::Scaling::Sharp : platform::Scaling::Smooth);
+    platform_.setGamepadEnabled(settings_.gamepad());
     seenPictures_->SetPath(options_.saveDirectory / "cgv.dat");
     if (std::error_code ec; std::filesystem::exists(options_.saveDirectory / "cgv.dat", ec) &&
                             !seenPictures_->Load())

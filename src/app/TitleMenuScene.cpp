@@ -183,6 +183,16 @@ void TitleMenuScene::onMouse(int x, int y, ButtonState state, MouseMotion motion
     if (active_) (void)group_.Mouse(x, y, state != ButtonState::None ? Press::Down : Press::Up);
 }
 
+bool TitleMenuScene::onKeyDown(int key) {
+    if (active_) (void)group_.KeyDown(key);
+    return true;
+}
+
+bool TitleMenuScene::onKeyUp(int key) {
+    if (active_) (void)group_.KeyUp(key);
+    return true;
+}
+
 bool TitleMenuScene::update() {
     if (!active_) return false;
     if (choice_ == Choice::None || acted_) return true;

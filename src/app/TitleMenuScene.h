@@ -64,6 +64,10 @@ class TitleMenuScene final : public Scene, private WidgetListener {
     bool leave() override;
     void onButtonClicked(std::string_view name) override;
     void onMouse(int x, int y, ButtonState state, MouseMotion motion) override;
+    // The arrow keys move through the buttons and Enter presses one, as in
+    // the game's choices, so that a game controller reaches them too.
+    bool onKeyDown(int key) override;
+    bool onKeyUp(int key) override;
     WidgetGroup* widgets() override { return &group_; }
     std::string_view typeName() const override { return "title"; }
 

@@ -88,6 +88,7 @@ bool SystemParams::load() {
     copyTextToClipboard_ = readBool("copyTextToClipboard", false);
     sharpScaling_ = readBool("sharpScaling", false);
     desktopFullScreen_ = readBool("desktopFullScreen", false);
+    gamepad_ = readBool("gamepad", true);
     for (auto& [code, on] : voices_)
         on = readBool(code.c_str(), true);
     return true;
@@ -134,6 +135,7 @@ void SystemParams::storeAll() {
     putBool("copyTextToClipboard", copyTextToClipboard_);
     putBool("sharpScaling", sharpScaling_);
     putBool("desktopFullScreen", desktopFullScreen_);
+    putBool("gamepad", gamepad_);
     for (const auto& [code, on] : voices_)
         putBool(code.c_str(), on);
 }

@@ -109,6 +109,9 @@ public:
     // and dictionary tools that watch it). Off unless the file says so.
     bool copyTextToClipboard() const { return copyTextToClipboard_; }
     void setCopyTextToClipboard(bool v) { copyTextToClipboard_ = v; }
+    // Game controllers give input. On unless the file turns it off: a pad
+    // changes nothing until one is plugged in.
+    bool gamepad() const { return gamepad_; }
 
     // The raw store, for tools that show the file.
     const std::map<std::string, std::string>& store() const { return store_; }
@@ -165,6 +168,7 @@ private:
     bool copyTextToClipboard_ = false;
     bool sharpScaling_ = false;
     bool desktopFullScreen_ = false;
+    bool gamepad_ = true;
     std::map<std::string, bool, std::less<>> voices_;
 };
 

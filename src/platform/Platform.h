@@ -110,6 +110,9 @@ public:
     virtual void warpCursor(int x, int y) = 0;
     // Text entry for dialogs (input method on).
     virtual void setTextInput(bool on) = 0;
+    // Game controllers: when on, pads plugged in now or later give the
+    // events of GamepadMapping; when off, pads are not even opened.
+    virtual void setGamepadEnabled(bool on) = 0;
 
     // --- clipboard ---
     // Replaces the desktop clipboard's text (UTF-8).

@@ -20,6 +20,7 @@ TEST(SystemParams, MissingFileGivesDefaults) {
     EXPECT_EQ(p.stCacheCount(), 10);
     EXPECT_EQ(p.transitionDrawInterval(), 5);
     EXPECT_TRUE(p.cls());
+    EXPECT_TRUE(p.gamepad());
     EXPECT_FALSE(p.stopVoiceAtNext());
     EXPECT_FALSE(p.copyTextToClipboard());
     // Older files have no scaling keys: smooth scaling, the chosen mode.
@@ -132,7 +133,8 @@ TEST(SystemParams, SwitchesReadNonZeroAsOnAndAreWrittenAsZeroOrOne) {
         test::TempDir dir;
         std::string file;
         for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground",
-                                "copyTextToClipboard", "sharpScaling", "desktopFullScreen"})
+                                "copyTextToClipboard", "sharpScaling", "desktopFullScreen",
+                                "gamepad"})
             file += std::string(key) + "\t" + c.value + "\r\n";
         test::writeFile(dir / "sysparams.txt", file);
         SystemParams p(dir / "sysparams.txt");
@@ -144,11 +146,13 @@ TEST(SystemParams, SwitchesReadNonZeroAsOnAndAreWrittenAsZeroOrOne) {
         EXPECT_EQ(p.copyTextToClipboard(), c.on);
         EXPECT_EQ(p.sharpScaling(), c.on);
         EXPECT_EQ(p.desktopFullScreen(), c.on);
+        EXPECT_EQ(p.gamepad(), c.on);
         ASSERT_TRUE(p.save());
         const std::string want = c.on ? "1" : "0";
         const std::string written = test::readFile(dir / "sysparams.txt");
         for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground",
-                                "copyTextToClipboard", "sharpScaling", "desktopFullScreen"})
+                                "copyTextToClipboard", "sharpScaling", "desktopFullScreen",
+                                "gamepad"})
             EXPECT_NE(written.find(std::string(key) + "\t" + want + "\r\n"), std::string::npos) << key;
     }
     test::TempDir dir;

@@ -55,6 +55,20 @@ TEST(InputScript, TheGameVerbsAdvanceAndChoose) {
     EXPECT_EQ(errors[0].rfind("line 3:", 0), 0u);
 }
 
+TEST(InputScript, PadVerbsNameAControllerButton) {
+    std::vector<std::string> errors;
+    auto a = parseInputScript("10 pad A\n20 paddown r1\n30 padup R1\n40 pad start\n", errors);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    ASSERT_EQ(a.size(), 4u);
+    EXPECT_EQ(a[0].verb, Verb::Pad);
+    EXPECT_EQ(a[0].pad, GamepadButton::A);
+    EXPECT_EQ(a[1].verb, Verb::PadDown);
+    EXPECT_EQ(a[1].pad, GamepadButton::RightShoulder);
+    EXPECT_EQ(a[2].verb, Verb::PadUp);
+    EXPECT_EQ(a[2].pad, GamepadButton::RightShoulder);
+    EXPECT_EQ(a[3].pad, GamepadButton::Start);
+}
+
 TEST(InputScript, ReportsBadLinesWithTheirNumbers) {
     struct Case {
         const char* line;
@@ -72,6 +86,8 @@ TEST(InputScript, ReportsBadLinesWithTheirNumbers) {
         {"10 text \"open", "line 1: unterminated quoted text"},
         {"10 wheel 1 2", "line 1: wheel takes DELTA [X Y]"},
         {"10 close now", "line 1: close takes no arguments"},
+        {"10 pad guide", "line 1: unknown pad button"},
+        {"10 paddown", "line 1: unknown pad button"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> errors;

@@ -31,6 +31,8 @@ void usage(std::FILE* out) {
         "                   Space, Up, Ctrl+Shift+Alt+M, ...), answer yes|no|ok,\n"
         "                   text \"...\", activate, deactivate, close, shot FILE\n"
         "                   advance (a click on the message text), choose \"LABEL\"\n"
+        "                   pad paddown padup BUTTON (a game controller: a b x y back\n"
+        "                   start l1 r1 up down left right)\n"
         "  --until TICKS    stop after this many ticks (default: run until the end)\n"
         "  --trace FILE     write the trace (tab-separated, one event a line)\n"
         "  --script NAME[#LABEL]  start a game directly on that script\n"

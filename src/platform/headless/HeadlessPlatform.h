@@ -111,6 +111,10 @@ public:
         if (clipboard_.size() >= 2048) clipboard_.erase(clipboard_.begin(), clipboard_.begin() + 1024);
         clipboard_.push_back(text);
     }
+    void setGamepadEnabled(bool on) override { gamepadEnabled_ = on; }
+    // Whether a run's pad input is taken (the program turns it on or off
+    // from the settings, as it does the real pads).
+    bool gamepadEnabled() const { return gamepadEnabled_; }
 
 private:
     std::deque<InputEvent> events_;
@@ -126,6 +130,7 @@ private:
     bool minimised_ = false;
     bool cursorVisible_ = true;
     bool textInput_ = false;
+    bool gamepadEnabled_ = false;
     ScreenMode mode_ = ScreenMode::Window;
     Scaling scaling_ = Scaling::Smooth;
     int fullScreenDisplayMode_ = -2;

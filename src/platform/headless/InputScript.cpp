@@ -132,7 +132,8 @@ std::vector<InputAction> parseInputScript(std::string_view text, std::vector<std
         {"text", Verb::Text, 0},         {"activate", Verb::Activate, 0},
         {"deactivate", Verb::Deactivate, 0}, {"close", Verb::Close, 0},
         {"shot", Verb::Shot, 0},         {"advance", Verb::Advance, 0},
-        {"choose", Verb::Choose, 0},
+        {"choose", Verb::Choose, 0},     {"pad", Verb::Pad, 0},
+        {"paddown", Verb::PadDown, 0},   {"padup", Verb::PadUp, 0},
     };
 
     std::vector<InputAction> actions;
@@ -199,6 +200,13 @@ std::vector<InputAction> parseInputScript(std::string_view text, std::vector<std
                 ok = args == 1 && parseKeyChord(arg(0), action);
                 if (!ok)
                     fail("unknown key \"" + (args ? arg(0) : std::string()) + "\"");
+                break;
+            case Verb::Pad:
+            case Verb::PadDown:
+            case Verb::PadUp:
+                ok = args == 1 && gamepadButtonFromName(arg(0), action.pad);
+                if (!ok)
+                    fail("unknown pad button \"" + (args ? arg(0) : std::string()) + "\"");
                 break;
             case Verb::Answer:
                 action.text = args == 1 ? lower(arg(0)) : "";

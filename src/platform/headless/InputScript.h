@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/GamepadMapping.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +34,10 @@ struct InputAction {
         Shot,        // shot FILE.png      (capture the composed screen)
         Advance,     // advance            (click a neutral point of the message text)
         Choose,      // choose "LABEL"     (click the choice with this label, UTF-8)
+        PadDown,     // paddown BUTTON     (a game controller's button held down)
+        PadUp,       // padup BUTTON       (and let go)
+        Pad,         // pad BUTTON         (press and release; BUTTON: a b x y back
+                     //                     start l1 r1 up down left right)
     };
 
     std::uint32_t tick = 0;
@@ -43,6 +49,7 @@ struct InputAction {
     bool alt = false;
     bool ctrl = false;
     bool shift = false;
+    GamepadButton pad = GamepadButton::A;
     std::string text; // answer word, typed text or file name
     int line = 0;     // source line, for messages
 };

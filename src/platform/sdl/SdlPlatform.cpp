@@ -5,6 +5,7 @@
 #include "platform/Letterbox.h"
 #include "platform/ShownPicture.h"
 #include "platform/SingleInstance.h"
+#include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlKeys.h"
 
 #include <SDL.h>
@@ -106,6 +107,7 @@ class SdlPlatform final : public Platform {
     void setClipboardText(const std::string& text) override {
         (void)SDL_SetClipboardText(text.c_str());
     }
+    void setGamepadEnabled(bool on) override { gamepad_.setEnabled(on); }
 
   private:
     int displayIndex() const;
@@ -130,6 +132,7 @@ class SdlPlatform final : public Platform {
     void showDueFrame();
 
     SingleInstance instance_;
+    sdl::SdlGamepad gamepad_;
     // Events waiting behind one already returned (one SDL event can mean two
     // of ours).
     std::deque<InputEvent> pending_;
@@ -152,6 +155,7 @@ class SdlPlatform final : public Platform {
 
 SdlPlatform::~SdlPlatform() {
     destroyWindow();
+    gamepad_.setEnabled(false);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (SDL_WasInit(SDL_INIT_EVERYTHING) == 0) SDL_Quit();
 }
@@ -538,12 +542,25 @@ bool SdlPlatform::pollEvent(InputEvent& event) {
         event = InputEvent{};
         if (translate(sdl, event)) return true;
     }
+    if (gamepad_.repeat(SDL_GetTicks(), pending_)) {
+        event = std::move(pending_.front());
+        pending_.pop_front();
+        return true;
+    }
     return false;
 }
 
 bool SdlPlatform::translate(const SDL_Event& sdl, InputEvent& event) {
     using Type = InputEvent::Type;
     const Uint32 ourWindow = window_ ? SDL_GetWindowID(window_) : 0;
+    if (sdl::SdlGamepad::handles(sdl)) {
+        int x = 0, y = 0;
+        (void)cursorPosition(x, y);
+        if (!gamepad_.translate(sdl, x, y, pending_)) return false;
+        event = std::move(pending_.front());
+        pending_.pop_front();
+        return true;
+    }
     switch (sdl.type) {
     case SDL_QUIT:
         event.type = Type::CloseRequested;
@@ -685,6 +702,7 @@ bool SdlPlatform::translateWindowEvent(const SDL_WindowEvent& sdl, InputEvent& e
 
 bool SdlPlatform::keyHeld(int key) {
     SDL_PumpEvents(); // so the key state is current; events stay queued
+    if (gamepad_.holds(key)) return true;
     switch (key) {
     case vk::Shift:
         return (SDL_GetModState() & KMOD_SHIFT) != 0;
