@@ -30,11 +30,14 @@ x() { timeout 15 "$@"; }
 # The demo game of this test run (the demo_game test makes it).
 [[ -f "$build/demo-game/scr.paz" ]] || fail "no demo game in $build/demo-game"
 mkdir "$work/game" && cp "$build/demo-game/"*.paz "$work/game/"
-# The title, the title under the close question, and the title once the
-# question was answered No (the place the box covered is composed afresh).
-printf '150 shot %s\n160 close\n170 shot %s\n200 key Enter\n210 shot %s\n' \
-  "$work/headless.png" "$work/headless-box.png" "$work/headless-after.png" > "$work/input.txt"
-"$tools/quilla-run" "$work/game" --save "$work/save-headless" --input "$work/input.txt" --until 220 >/dev/null
+# The title; the title once F12's notice has gone (the place it covered is
+# composed afresh, which may differ from the faded-in picture by a step of
+# rounding, so the window is compared with the same history); the title
+# under the close question; and the title once the question was answered No.
+printf '150 shot %s\n155 key F12\n400 shot %s\n410 close\n420 shot %s\n450 key Enter\n460 shot %s\n' \
+  "$work/headless.png" "$work/headless-shot.png" "$work/headless-box.png" \
+  "$work/headless-after.png" > "$work/input.txt"
+"$tools/quilla-run" "$work/game" --save "$work/save-headless" --input "$work/input.txt" --until 470 >/dev/null
 
 Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
 export DISPLAY="$display"
@@ -84,6 +87,19 @@ size="$(identify -format '%wx%h' "$work/window.png")"
 diff="$(compare -metric AE "$work/window.png" "$work/headless.png" null: 2>&1 || true)"
 [[ "$diff" == "0" ]] || fail "the window differs from the headless picture in $diff pixels"
 
+# The window shows exactly the picture in FILE (now, or within ten seconds).
+same_as() {
+  local file="$1" diff
+  x import -window "$window" "$work/now.png" || fail "the window could not be captured"
+  diff="$(compare -metric AE "$work/now.png" "$file" null: 2>&1 || true)"
+  [[ "$diff" == "0" ]]
+}
+wait_for() {
+  local file="$1"
+  for _ in $(seq 50); do same_as "$file" && return 0; sleep 0.2; done
+  return 1
+}
+
 # F12 writes the picture as the headless run shows it.
 x xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
 x xdotool key --window "$window" F12
@@ -97,20 +113,12 @@ done
 sleep 0.3
 diff="$(compare -metric AE "$shot" "$work/headless.png" null: 2>&1 || true)"
 [[ "$diff" == "0" ]] || fail "the screenshot differs from the headless picture in $diff pixels"
+# The notice naming the screenshot fades within two seconds and leaves the
+# title as it was.
+wait_for "$work/headless-shot.png" || fail "the screenshot notice stayed on the title"
 
 # The question is drawn into the window: no other client appears, and the
 # picture is the headless run's picture with its box.
-same_as() {
-  local file="$1" diff
-  x import -window "$window" "$work/now.png" || fail "the window could not be captured"
-  diff="$(compare -metric AE "$work/now.png" "$file" null: 2>&1 || true)"
-  [[ "$diff" == "0" ]]
-}
-wait_for() {
-  local file="$1"
-  for _ in $(seq 50); do same_as "$file" && return 0; sleep 0.2; done
-  return 1
-}
 ask_close() {
   x xdotool windowactivate --sync "$window" >/dev/null 2>&1 || true
   x xdotool key --window "$window" alt+F4
