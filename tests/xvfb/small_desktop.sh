@@ -7,31 +7,13 @@
 set -euo pipefail
 build="$1"
 tools="$build/tools"
-work="$(mktemp -d)"
-display=""
-for n in $(shuf -i 90-199 -n 20); do
-  [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] || { display=":$n"; break; }
-done
-[[ -n "$display" ]] || { echo "FAIL: no free X display number" >&2; exit 1; }
-cleanup() {
-  [[ -n "${quilla_pid:-}" ]] && kill -KILL "$quilla_pid" 2>/dev/null || true
-  [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-x() { timeout 15 "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 # The demo game of this test run (the demo_game test makes it).
 [[ -f "$build/demo-game/scr.paz" ]] || fail "no demo game in $build/demo-game"
 mkdir "$work/game" && cp "$build/demo-game/"*.paz "$work/game/"
 
-Xvfb "$display" -screen 0 800x620x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & wm_pid=$!
-sleep 1
+start_x_session 800x620
 
 SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
 window=""

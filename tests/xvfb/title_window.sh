@@ -7,25 +7,7 @@
 set -euo pipefail
 build="$1"
 tools="$build/tools"
-work="$(mktemp -d)"
-# A display number nobody holds (a server leaves a lock file while it runs).
-display=""
-for n in $(shuf -i 90-199 -n 20); do
-  [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] || { display=":$n"; break; }
-done
-[[ -n "$display" ]] || { echo "FAIL: no free X display number" >&2; exit 1; }
-cleanup() {
-  # KILL, not TERM: SDL turns TERM into a close request, which asks first.
-  [[ -n "${quilla_pid:-}" ]] && kill -KILL "$quilla_pid" 2>/dev/null || true
-  [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-# Every X client call is bounded: a tool that loses its window may otherwise
-# wait for a click that never comes.
-x() { timeout 15 "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 # The demo game of this test run (the demo_game test makes it).
 [[ -f "$build/demo-game/scr.paz" ]] || fail "no demo game in $build/demo-game"
@@ -39,11 +21,7 @@ printf '150 shot %s\n155 key F12\n400 shot %s\n410 close\n420 shot %s\n450 key E
   "$work/headless-after.png" > "$work/input.txt"
 "$tools/quilla-run" "$work/game" --save "$work/save-headless" --input "$work/input.txt" --until 470 >/dev/null
 
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & wm_pid=$!
-sleep 1
+start_x_session 1024x768
 
 SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
 # SDL may replace its first window when the renderer wants another visual, so

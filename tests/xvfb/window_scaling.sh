@@ -10,33 +10,14 @@
 set -euo pipefail
 build="$1"
 tools="$build/tools"
-work="$(mktemp -d)"
-display=""
-for n in $(shuf -i 90-199 -n 20); do
-  [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] || { display=":$n"; break; }
-done
-[[ -n "$display" ]] || { echo "FAIL: no free X display number" >&2; exit 1; }
-cleanup() {
-  # KILL, not TERM: SDL turns TERM into a close request, which asks first.
-  [[ -n "${quilla_pid:-}" ]] && kill -KILL "$quilla_pid" 2>/dev/null || true
-  [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
-  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; exit 1; }
-x() { timeout 15 "$@"; }
+source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 "$tools/quilla-demo" "$work/game" >/dev/null
 printf '150 shot %s\n' "$work/headless.png" > "$work/input.txt"
 "$tools/quilla-run" "$work/game" --save "$work/save-headless" --input "$work/input.txt" --until 160 >/dev/null
 
 # Room for a window of twice the picture's size with its frame.
-Xvfb "$display" -screen 0 2048x1600x24 -nolisten tcp >/dev/null 2>&1 & x_pid=$!
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & wm_pid=$!
-sleep 1
+start_x_session 2048x1600
 # The pointer stays off the window, so no button of the title lights up.
 x xdotool mousemove 0 0
 

@@ -1,0 +1,31 @@
+# Sourced by the X display tests: a scratch folder ($work), a virtual X
+# server with a window manager (start_x_session WIDTHxHEIGHT), failing with
+# a message (fail), bounded X client calls (x), and cleaning up after all of
+# it, including the program under test when its pid is in $quilla_pid.
+work="$(mktemp -d)"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+# Every X client call is bounded: a tool that loses its window may otherwise
+# wait for a click that never comes.
+x() { timeout 15 "$@"; }
+cleanup() {
+  # KILL, not TERM: SDL turns TERM into a close request, which asks first.
+  [[ -n "${quilla_pid:-}" ]] && kill -KILL "$quilla_pid" 2>/dev/null || true
+  [[ -n "${wm_pid:-}" ]] && kill "$wm_pid" 2>/dev/null || true
+  [[ -n "${x_pid:-}" ]] && kill "$x_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+start_x_session() {
+  local size="$1" n display=""
+  # A display number nobody holds (a server leaves a lock file while it runs).
+  for n in $(shuf -i 90-199 -n 20); do
+    [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] || { display=":$n"; break; }
+  done
+  [[ -n "$display" ]] || fail "no free X display number"
+  Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 & x_pid=$!
+  export DISPLAY="$display"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  openbox >/dev/null 2>&1 & wm_pid=$!
+  sleep 1
+}
