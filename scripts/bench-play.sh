@@ -111,9 +111,18 @@ read -r snow_cpu snow_rate < <(measure "$quilla" "$work/frames.txt")
 kill -KILL "$quilla"
 
 # --- the floor, at the player's rates ---
+# The floor draws the way the program does: without a graphics device the
+# program takes SDL's software renderer straight into the window's image
+# (an accelerated renderer would be Mesa's CPU rasteriser).
+floor_env=()
+renderer="${SDL_RENDER_DRIVER:-SDL default}"
+if [[ -z "${SDL_RENDER_DRIVER:-}" && ! -e /dev/nvidia0 && -z "$(ls -A /dev/dri 2>/dev/null)" ]]; then
+  floor_env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
+  renderer="software: no graphics device"
+fi
 floor_at() {
   local rate="$1" pid cpu shown
-  "$floor" "$rate" >/dev/null 2>&1 & pid=$!; pids+=($pid); disown
+  env "${floor_env[@]}" "$floor" "$rate" >/dev/null 2>&1 & pid=$!; pids+=($pid); disown
   wait_window "$pid" >/dev/null
   sleep 2
   read -r cpu shown < <(measure "$pid")
@@ -139,7 +148,7 @@ done
 start_median="$(printf '%s\n' "${start_ms[@]}" | sort -n | sed -n 3p)"
 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.1fx", a / b; else print "-" }'; }
-printf '%-44s %12s %12s %8s\n' "what (renderer: ${SDL_RENDER_DRIVER:-SDL default})" "quilla" "floor" "ratio"
+printf '%-44s %12s %12s %8s\n' "what (renderer: $renderer)" "quilla" "floor" "ratio"
 printf '%-44s %11s%% %11s%% %8s   (%s pictures/s)\n' "CPU at the title" "$title_cpu" "$floor_title_cpu" \
   "$(ratio "$title_cpu" "$floor_title_cpu")" "$title_rate"
 printf '%-44s %11s%% %11s%% %8s   (%s pictures/s)\n' "CPU at a click wait, still stage" "$still_cpu" \
