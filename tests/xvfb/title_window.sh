@@ -24,29 +24,7 @@ printf '150 shot %s\n155 key F12\n400 shot %s\n410 close\n420 shot %s\n450 key E
 start_x_session 1024x768
 
 SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
-# SDL may replace its first window when the renderer wants another visual, so
-# the window is looked up again until a mapped one of the picture's size
-# holds still.
-program_window() {
-  local id info
-  for id in $(x xdotool search --onlyvisible --pid "$quilla_pid" 2>/dev/null || true); do
-    info="$(x xwininfo -id "$id" 2>/dev/null || true)"
-    if [[ "$info" == *"Width: 800"* && "$info" == *"Height: 600"* &&
-          "$info" == *"IsViewable"* ]]; then
-      echo "$id"
-      return 0
-    fi
-  done
-  return 0
-}
-window=""
-for _ in $(seq 150); do
-  window="$(program_window)"
-  [[ -n "$window" ]] && break
-  kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended at start: $(cat "$work/quilla.log")"
-  sleep 0.1
-done
-[[ -n "$window" ]] || fail "no window appeared: $(cat "$work/quilla.log")"
+wait_program_window
 sleep 3 # the title fades in
 window="$(program_window)"
 [[ -n "$window" ]] || fail "the window went away: $(cat "$work/quilla.log")"

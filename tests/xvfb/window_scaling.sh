@@ -25,20 +25,7 @@ x xdotool mousemove 0 0
 # the title has faded in.
 start() {
   SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
-  window=""
-  local id info
-  for _ in $(seq 150); do
-    for id in $(x xdotool search --onlyvisible --pid "$quilla_pid" 2>/dev/null || true); do
-      info="$(x xwininfo -id "$id" 2>/dev/null || true)"
-      if [[ "$info" == *"Width: 800"* && "$info" == *"Height: 600"* && "$info" == *"IsViewable"* ]]; then
-        window="$id"
-      fi
-    done
-    [[ -n "$window" ]] && break
-    kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended at start: $(cat "$work/quilla.log")"
-    sleep 0.1
-  done
-  [[ -n "$window" ]] || fail "no window appeared: $(cat "$work/quilla.log")"
+  wait_program_window
   sleep 3 # the title fades in
 }
 stop() {

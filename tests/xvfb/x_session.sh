@@ -29,3 +29,32 @@ start_x_session() {
   openbox >/dev/null 2>&1 & wm_pid=$!
   sleep 1
 }
+
+# The program's mapped window of the picture's size (800 x 600), or nothing.
+# SDL may replace its first window when the renderer wants another visual, so
+# callers look it up again until it holds still.
+program_window() {
+  local id info
+  for id in $(x xdotool search --onlyvisible --pid "$quilla_pid" 2>/dev/null || true); do
+    info="$(x xwininfo -id "$id" 2>/dev/null || true)"
+    if [[ "$info" == *"Width: 800"* && "$info" == *"Height: 600"* &&
+          "$info" == *"IsViewable"* ]]; then
+      echo "$id"
+      return 0
+    fi
+  done
+  return 0
+}
+
+# Sets $window once the program's window is mapped; fails when the program
+# ends first or no window comes within 15 seconds.
+wait_program_window() {
+  window=""
+  for _ in $(seq 150); do
+    window="$(program_window)"
+    [[ -n "$window" ]] && return 0
+    kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended at start: $(cat "$work/quilla.log")"
+    sleep 0.1
+  done
+  fail "no window appeared: $(cat "$work/quilla.log")"
+}
