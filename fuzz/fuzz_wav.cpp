@@ -42,6 +42,7 @@ class BytesSource final : public quilla::ResourceSource {
     std::uint32_t Size() const override { return static_cast<std::uint32_t>(size_); }
     std::unique_ptr<ResourceSource> Clone() const override { return nullptr; }
     const std::string& EntryName() const override { return name_; }
+    bool EntryIsLoose() const override { return false; }
 
   private:
     const std::uint8_t* data_;
