@@ -30,6 +30,13 @@ bool HeadlessRunner::beforePass(Program& program) {
         if (playingMonkey_) ++monkeyDelivered_;
         deliver(actions_[nextAction_++], program);
     }
+    if (playingMonkey_ && monkeyLeft_ == 0 && nextAction_ == actions_.size()) {
+        constexpr std::uint32_t kGraceTicks = 100;
+        if (!monkeySpentAt_)
+            monkeySpentAt_ = now;
+        else if (now - *monkeySpentAt_ >= kGraceTicks)
+            return false;
+    }
     if (framesEvery_ != 0 && now % framesEvery_ == 0) {
         char name[32];
         std::snprintf(name, sizeof name, "frame%08u.png", now);

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,9 @@ private:
     std::uint64_t monkeyLeft_ = 0;
     std::uint64_t monkeyDelivered_ = 0;
     bool playingMonkey_ = false; // the actions are a monkey batch
+    // The tick the last random event was handed over; the run ends a second
+    // later, so a long monkey run spends its time on events, not idling.
+    std::optional<std::uint32_t> monkeySpentAt_;
 };
 
 } // namespace quilla

@@ -119,7 +119,10 @@ bool decodeRows(png_structp png, png_infop info, Surface& surface, AlphaMode alp
 bool encodeRows(png_structp png, png_infop info, const Surface& surface) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_ALL_FILTERS);
-    png_set_compression_level(png, 9);
+    // zlib's default level: screenshots and save thumbnails are written on
+    // the main loop, and level 9 takes four times as long for files only a
+    // few percent smaller, a hitch the player sees.
+    png_set_compression_level(png, 6);
     png_set_IHDR(png, info, png_uint_32(surface.width()), png_uint_32(surface.height()), 8,
                  PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
