@@ -130,12 +130,23 @@ class SdlPlatform final : public Platform {
     void setUpPacing();
     // Shows the picture held back for the pacer once its turn has come.
     void showDueFrame();
+    // Brings the window system's events into SDL's queue and its key state
+    // up to date.
+    void pump();
+    // Whether the last pump was at most `ms` milliseconds ago.
+    bool pumpFresh(Uint32 ms) const { return lastPump_ != 0 && SDL_GetTicks() - lastPump_ <= ms; }
 
     SingleInstance instance_;
     sdl::SdlGamepad gamepad_;
     // Events waiting behind one already returned (one SDL event can mean two
     // of ours).
     std::deque<InputEvent> pending_;
+    // A drain of SDL's queue is under way (it was pumped at its start), and
+    // when the last pump was, in SDL ticks (0: never).
+    bool draining_ = false;
+    Uint32 lastPump_ = 0;
+    static constexpr Uint32 kFreshPumpMs = 20; // two ticks of the game clock
+    static constexpr int kSleepOnlyMs = 20;
     // Minimised as last reported to the engine: some window managers bring a
     // window back without a restore event, only showing and exposing it.
     bool minimised_ = false;
@@ -440,7 +451,17 @@ void SdlPlatform::waitForEvent(int timeoutMs) {
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
         timeout = std::min(timeout, static_cast<int>(ms));
     }
-    if (pending_.empty() && timeout > 0) SDL_WaitEventTimeout(nullptr, timeout);
+    if (pending_.empty() && timeout > 0) {
+        if (timeout <= kSleepOnlyMs) {
+            // A rest of at most a tick or two: input that comes meanwhile
+            // would only be acted on at the next pass anyway, and SDL's wait
+            // asks the X server a dozen times a call, which made the resting
+            // loop cost more than the rest saved.
+            SDL_Delay(static_cast<Uint32>(timeout));
+        } else {
+            SDL_WaitEventTimeout(nullptr, timeout);
+        }
+    }
     showDueFrame();
 }
 
@@ -537,11 +558,18 @@ bool SdlPlatform::pollEvent(InputEvent& event) {
         return true;
     }
     showDueFrame();
+    // The caller drains the queue: one pump at the start of a drain, not one
+    // per event taken (each pump asks the X server, the gamepads and udev).
+    if (!draining_) {
+        pump();
+        draining_ = true;
+    }
     SDL_Event sdl;
-    while (SDL_PollEvent(&sdl)) {
+    while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
         event = InputEvent{};
         if (translate(sdl, event)) return true;
     }
+    draining_ = false;
     if (gamepad_.repeat(SDL_GetTicks(), pending_)) {
         event = std::move(pending_.front());
         pending_.pop_front();
@@ -700,8 +728,17 @@ bool SdlPlatform::translateWindowEvent(const SDL_WindowEvent& sdl, InputEvent& e
     }
 }
 
+void SdlPlatform::pump() {
+    SDL_PumpEvents();
+    lastPump_ = SDL_GetTicks();
+}
+
 bool SdlPlatform::keyHeld(int key) {
-    SDL_PumpEvents(); // so the key state is current; events stay queued
+    // The key state is as current as the last pump. The main loop pumps
+    // every pass, and a game asks for Ctrl many times a pass: a state from
+    // the last pass serves. Only an older one (at start, or after a long
+    // wait) is pumped anew; the events stay queued.
+    if (!pumpFresh(kFreshPumpMs)) pump();
     if (gamepad_.holds(key)) return true;
     switch (key) {
     case vk::Shift:
