@@ -147,6 +147,9 @@ class SdlPlatform final : public Platform {
     Uint32 lastPump_ = 0;
     static constexpr Uint32 kFreshPumpMs = 20; // two ticks of the game clock
     static constexpr int kSleepOnlyMs = 20;
+    // When the single-instance socket was last looked at, in SDL ticks.
+    Uint32 lastRaiseLook_ = 0;
+    static constexpr Uint32 kRaiseLookMs = 100;
     // Minimised as last reported to the engine: some window managers bring a
     // window back without a restore event, only showing and exposing it.
     bool minimised_ = false;
@@ -544,8 +547,12 @@ void SdlPlatform::takeModifiers(Uint16 mod, InputEvent& event) {
 
 bool SdlPlatform::pollEvent(InputEvent& event) {
     // Another copy asked to be shown instead of itself: bring the window
-    // back and have it painted again.
-    if (instance_.takeRaiseRequest() && window_) {
+    // back and have it painted again. Looked for a few times a second, not
+    // every pass: a tenth of a second is no wait for the one who asked.
+    const Uint32 now = SDL_GetTicks();
+    const bool lookForRaise = now - lastRaiseLook_ >= kRaiseLookMs;
+    if (lookForRaise) lastRaiseLook_ = now;
+    if (lookForRaise && instance_.takeRaiseRequest() && window_) {
         SDL_RestoreWindow(window_);
         raiseWindow();
         event = InputEvent{};
