@@ -43,8 +43,11 @@ TEST(MonkeyRun, SeededRandomInputOnTheDemoNeverBreaksTheProgram) {
         std::fclose(f);
         EXPECT_EQ(asked, 3000u);
         EXPECT_EQ(got, asked);
-        // One event every 5.5 ticks on average.
+        // One event every 5.5 ticks on average, at most ten apart; each run
+        // ends a second (100 ticks) after its last event instead of idling
+        // on to --until.
         EXPECT_GT(ticks, 3000u * 3);
+        EXPECT_LT(ticks, 3000u * 10 + static_cast<unsigned>(runs) * 110u);
     }
 }
 
