@@ -72,7 +72,9 @@ public:
     virtual void sleepMilliseconds(int ms) = 0;
     // Blocks the main thread until an event is waiting or `timeoutMs` has
     // passed; a picture held back for the display's next refresh is shown
-    // meanwhile. The headless backend returns at once.
+    // meanwhile. A rest of a tick or two may run its whole length, since
+    // input is only acted on at the next pass. The headless backend returns
+    // at once.
     virtual void waitForEvent(int timeoutMs) = 0;
 
     // --- window ---

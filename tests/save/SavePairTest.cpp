@@ -115,7 +115,11 @@ TEST(SavePair, AKillBeforeAnyOfTheRenamesLeavesOneWholeGameAfterStartUp) {
 TEST(SavePair, KillsAtRandomMomentsOfRepeatedSavesLeaveEverySlotWhole) {
     TempDir dir;
     constexpr int kSlots = 3;
+    // At least kKills kills, and more (up to kMostKills) until a quarter of
+    // them have landed inside a write: on a busy machine the timing of the
+    // first save says less about the later ones.
     constexpr int kKills = 60;
+    constexpr int kMostKills = 600;
     // How long one save takes in this build, so that the kills land inside
     // the writes whatever the build's speed.
     const auto before = std::chrono::steady_clock::now();
@@ -127,7 +131,7 @@ TEST(SavePair, KillsAtRandomMomentsOfRepeatedSavesLeaveEverySlotWhole) {
     std::uniform_int_distribution<long> wait(0, 3 * std::max<long>(oneSave, 100));
     std::array<long, kSlots> lastSeen{-1, -1, -1};
     int killedMidWrite = 0;
-    for (int kill = 0; kill < kKills; ++kill) {
+    for (int kill = 0; kill < kMostKills && (kill < kKills || killedMidWrite < kKills / 4); ++kill) {
         int ready[2];
         ASSERT_EQ(::pipe(ready), 0);
         const pid_t child = ::fork();
@@ -158,7 +162,9 @@ TEST(SavePair, KillsAtRandomMomentsOfRepeatedSavesLeaveEverySlotWhole) {
             const long n = slotGeneration(dir.path(), slot);
             EXPECT_NE(n, -2) << "slot " << slot << " after kill " << kill;
             // A slot once saved stays used and never goes back to an older game.
-            if (lastSeen[slot] >= 0) EXPECT_GE(n, lastSeen[slot]) << "slot " << slot;
+            if (lastSeen[slot] >= 0) {
+                EXPECT_GE(n, lastSeen[slot]) << "slot " << slot;
+            }
             lastSeen[slot] = std::max(lastSeen[slot], n);
         }
     }
