@@ -20,20 +20,9 @@ done
 for command in Xvfb openbox xdotool xwininfo xdpyinfo; do
   command -v "$command" >/dev/null || { echo "bench-play: $command is not installed" >&2; exit 2; }
 done
-work="$(mktemp -d)"
-display=""
-for n in $(shuf -i 90-199 -n 20); do
-  [[ -e "/tmp/.X$n-lock" || -e "/tmp/.X11-unix/X$n" ]] || { display=":$n"; break; }
-done
-[[ -n "$display" ]] || { echo "bench-play: no free X display number" >&2; exit 1; }
-pids=()
-cleanup() {
-  # KILL, not TERM: SDL turns TERM into a close request, which asks first.
-  for pid in "${pids[@]}"; do kill -KILL "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-x() { timeout 15 "$@"; }
+# The scratch folder, the X server and window manager, and their clean-up
+# are the X display tests' own.
+source "$(dirname "${BASH_SOURCE[0]}")/../tests/xvfb/x_session.sh"
 
 "$tools/quilla-demo" "$work/game" >/dev/null
 # The game's first script, read before the archive's: a still stage with its
@@ -43,11 +32,7 @@ printf '%s\n' '.stage * bg_station.png 0 0' '.panel 10' '.message 1 * * still' \
   '.effect Snow' '.message 2 * * snow' '.message 3 * * end' |
   iconv -f utf-8 -t cp932 > "$work/loose/scr/test.sc"
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 & pids+=($!); disown
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-openbox >/dev/null 2>&1 & pids+=($!); disown
-sleep 1
+start_x_session 1280x1024
 export SDL_AUDIODRIVER=dummy
 
 ticks_per_second="$(getconf CLK_TCK)"
@@ -67,27 +52,6 @@ measure() {
     'BEGIN { printf "%.2f %.1f\n", 100 * (b - a) / hz / (t1 - t0), (f1 - f0) / (t1 - t0) }'
 }
 rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
-window_of() {
-  local id info
-  for id in $(x xdotool search --onlyvisible --pid "$1" 2>/dev/null || true); do
-    info="$(x xwininfo -id "$id" 2>/dev/null || true)"
-    if [[ "$info" == *"Width: 800"* && "$info" == *"Height: 600"* && "$info" == *"IsViewable"* ]]; then
-      echo "$id"
-      return 0
-    fi
-  done
-}
-wait_window() {
-  local window=""
-  for _ in $(seq 150); do
-    window="$(window_of "$1")"
-    [[ -n "$window" ]] && break
-    kill -0 "$1" 2>/dev/null || { echo "bench-play: the program ended at start" >&2; exit 1; }
-    sleep 0.1
-  done
-  [[ -n "$window" ]] || { echo "bench-play: no window appeared" >&2; exit 1; }
-  echo "$window"
-}
 
 # --- the player ---
 # In a network namespace of its own when that can be had: the single-instance
@@ -96,19 +60,19 @@ wait_window() {
 isolate=()
 if unshare --net true 2>/dev/null; then isolate=(unshare --net); fi
 "${isolate[@]}" "$tools/quilla" --loose "$work/loose" --frame-times "$work/frames.txt" "$work/game" \
-  >"$work/quilla.log" 2>&1 & quilla=$!; pids+=($quilla); disown
-window="$(wait_window "$quilla")"
+  >"$work/quilla.log" 2>&1 & quilla_pid=$!; disown
+wait_program_window
 sleep 4 # the title fades in
-read -r title_cpu title_rate < <(measure "$quilla" "$work/frames.txt")
+read -r title_cpu title_rate < <(measure "$quilla_pid" "$work/frames.txt")
 x xdotool mousemove --window "$window" 690 65 click 1 # はじめから (new game)
 sleep 4 # the title fades out, the stage and the message come
-window="$(wait_window "$quilla")"
-read -r still_cpu still_rate < <(measure "$quilla" "$work/frames.txt")
-still_rss="$(rss_mb "$quilla")"
+wait_program_window
+read -r still_cpu still_rate < <(measure "$quilla_pid" "$work/frames.txt")
+still_rss="$(rss_mb "$quilla_pid")"
 x xdotool mousemove --window "$window" 400 300 click 1 # on to the snow
 sleep 4
-read -r snow_cpu snow_rate < <(measure "$quilla" "$work/frames.txt")
-kill -KILL "$quilla"
+read -r snow_cpu snow_rate < <(measure "$quilla_pid" "$work/frames.txt")
+kill -KILL "$quilla_pid"
 
 # --- the floor, at the player's rates ---
 # The floor draws the way the program does: without a graphics device the
@@ -122,8 +86,9 @@ if [[ -z "${SDL_RENDER_DRIVER:-}" && ! -e /dev/nvidia0 && -z "$(ls -A /dev/dri 2
 fi
 floor_at() {
   local rate="$1" pid cpu shown
-  env "${floor_env[@]}" "$floor" "$rate" >/dev/null 2>&1 & pid=$!; pids+=($pid); disown
-  wait_window "$pid" >/dev/null
+  # Within this subshell the floor takes the program's place in the lookup.
+  env "${floor_env[@]}" "$floor" "$rate" >"$work/quilla.log" 2>&1 & pid=$!; quilla_pid=$pid; disown
+  wait_program_window
   sleep 2
   read -r cpu shown < <(measure "$pid")
   echo "$cpu $(rss_mb "$pid")"

@@ -35,7 +35,7 @@ start_x_session() {
 # callers look it up again until it holds still.
 program_window() {
   local id info
-  for id in $(x xdotool search --onlyvisible --pid "$quilla_pid" 2>/dev/null || true); do
+  for id in $(x xdotool search --onlyvisible --pid "${1:-$quilla_pid}" 2>/dev/null || true); do
     info="$(x xwininfo -id "$id" 2>/dev/null || true)"
     if [[ "$info" == *"Width: 800"* && "$info" == *"Height: 600"* &&
           "$info" == *"IsViewable"* ]]; then

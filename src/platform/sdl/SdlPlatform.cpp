@@ -577,7 +577,7 @@ bool SdlPlatform::pollEvent(InputEvent& event) {
         if (translate(sdl, event)) return true;
     }
     draining_ = false;
-    if (gamepad_.repeat(SDL_GetTicks(), pending_)) {
+    if (gamepad_.repeat(now, pending_)) {
         event = std::move(pending_.front());
         pending_.pop_front();
         return true;
