@@ -9,6 +9,11 @@ pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(VORBIS REQUIRED IMPORTED_TARGET ogg vorbis vorbisfile vorbisenc)
 pkg_check_modules(FONTS REQUIRED IMPORTED_TARGET freetype2 fontconfig)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libswresample libavutil)
+# The movie code loads FFmpeg itself when the first movie opens, so it
+# compiles against the headers and links none of the libraries.
+add_library(quilla_ffmpeg_headers INTERFACE)
+target_include_directories(quilla_ffmpeg_headers INTERFACE
+  "$<TARGET_PROPERTY:PkgConfig::FFMPEG,INTERFACE_INCLUDE_DIRECTORIES>")
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
 find_package(GTest REQUIRED)
 if(QUILLA_BENCH)

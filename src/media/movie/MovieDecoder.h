@@ -18,6 +18,7 @@ struct SwrContext;
 namespace quilla {
 
 class MovieStream;
+struct FfmpegLibrary;
 
 // The two containers a movie may come in, chosen by the name's extension.
 enum class MovieKind { MpegSystem, Avi };
@@ -89,6 +90,7 @@ class MovieDecoder {
     std::int64_t timeOf(std::int64_t stamp, int stream) const;
     void release();
 
+    const FfmpegLibrary* av_ = nullptr; // set by open()
     AVFormatContext* format_ = nullptr;
     AVCodecContext* video_ = nullptr;
     AVCodecContext* audio_ = nullptr;

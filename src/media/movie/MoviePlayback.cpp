@@ -1,8 +1,6 @@
 #include "media/movie/MoviePlayback.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-}
+#include "media/movie/FfmpegLibrary.h"
 
 #include <algorithm>
 
@@ -11,7 +9,8 @@ namespace quilla {
 MoviePlayback::MoviePlayback() = default;
 
 MoviePlayback::~MoviePlayback() {
-    av_frame_free(&shown_);
+    // A picture exists only when the library was loaded.
+    if (shown_) FfmpegLibrary::get()->av_frame_free(&shown_);
 }
 
 bool MoviePlayback::open(ResourceSource& source, MovieKind kind, Clock clock) {
@@ -114,7 +113,7 @@ const AVFrame* MoviePlayback::advance(std::int64_t nowMs) {
     }
     while (pictures.size() > 1 && pictures[1].timeMs <= timeMs_)
         decoder_.dropOldestPicture();
-    av_frame_free(&shown_);
+    if (shown_) FfmpegLibrary::get()->av_frame_free(&shown_);
     shownEndMs_ = pictures.front().timeMs + decoder_.frameMs();
     shown_ = decoder_.takeOldestPicture();
     return shown_;

@@ -1,12 +1,7 @@
 #include "media/movie/MovieStream.h"
 
 #include "media/archive/ResourceSource.h"
-
-extern "C" {
-#include <libavformat/avio.h>
-#include <libavutil/error.h>
-#include <libavutil/mem.h>
-}
+#include "media/movie/FfmpegLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -20,9 +15,11 @@ constexpr int kIoBufferBytes = 32768;
 MovieStream::MovieStream(ResourceSource& source) : source_(source), size_(source.Size()) {}
 
 MovieStream::~MovieStream() {
+    // An I/O context exists only when the library was loaded.
     if (io_) {
-        av_freep(&io_->buffer);
-        avio_context_free(&io_);
+        const FfmpegLibrary* av = FfmpegLibrary::get();
+        av->av_freep(&io_->buffer);
+        av->avio_context_free(&io_);
     }
 }
 
@@ -48,11 +45,13 @@ std::int64_t MovieStream::Read(void* buffer, std::int64_t count) {
 
 AVIOContext* MovieStream::ioContext() {
     if (io_) return io_;
-    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kIoBufferBytes));
+    const FfmpegLibrary* av = FfmpegLibrary::get();
+    if (!av) return nullptr;
+    auto* buffer = static_cast<std::uint8_t*>(av->av_malloc(kIoBufferBytes));
     if (!buffer) return nullptr;
-    io_ = avio_alloc_context(buffer, kIoBufferBytes, 0, this, &MovieStream::readPacket, nullptr,
-                             &MovieStream::seek);
-    if (!io_) av_free(buffer);
+    io_ = av->avio_alloc_context(buffer, kIoBufferBytes, 0, this, &MovieStream::readPacket, nullptr,
+                                 &MovieStream::seek);
+    if (!io_) av->av_free(buffer);
     return io_;
 }
 

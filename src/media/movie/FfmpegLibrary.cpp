@@ -1,0 +1,66 @@
+#include "media/movie/FfmpegLibrary.h"
+
+extern "C" {
+#include <libavcodec/version.h>
+#include <libavformat/version.h>
+#include <libavutil/macros.h>
+#include <libavutil/version.h>
+#include <libswresample/version.h>
+#include <libswscale/version.h>
+}
+
+#include <dlfcn.h>
+
+namespace quilla {
+
+namespace {
+
+void* openLibrary(const char* file, std::string& why) {
+    // Kept for the life of the process: frames and contexts made by a
+    // library must never outlive its code.
+    void* handle = dlopen(file, RTLD_NOW | RTLD_LOCAL);
+    if (!handle && why.empty()) {
+        const char* error = dlerror();
+        why = std::string("the movie library ") + file + " could not be loaded" +
+              (error ? std::string(": ") + error : std::string());
+    }
+    return handle;
+}
+
+struct Loaded {
+    FfmpegLibrary library;
+    bool ok = false;
+    std::string why;
+
+    Loaded() {
+        // By the names the build's headers were made for, so the functions
+        // found have the types the code was compiled against.
+        void* avutil = openLibrary("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), why);
+        void* avcodec = openLibrary("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), why);
+        void* avformat =
+            openLibrary("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), why);
+        void* swresample =
+            openLibrary("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR), why);
+        void* swscale = openLibrary("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR), why);
+        if (!why.empty()) return;
+#define QUILLA_FFMPEG_LOOKUP(lib, name)                                                            \
+    library.name = reinterpret_cast<decltype(library.name)>(dlsym(lib, #name));                    \
+    if (!library.name) {                                                                           \
+        why = "the movie libraries lack " #name;                                                   \
+        return;                                                                                    \
+    }
+        QUILLA_FFMPEG_FUNCTIONS(QUILLA_FFMPEG_LOOKUP)
+#undef QUILLA_FFMPEG_LOOKUP
+        ok = true;
+    }
+};
+
+} // namespace
+
+const FfmpegLibrary* FfmpegLibrary::get(std::string* why) {
+    static const Loaded loaded;
+    if (why) *why = loaded.why;
+    return loaded.ok ? &loaded.library : nullptr;
+}
+
+} // namespace quilla
