@@ -53,6 +53,24 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
+// The streaming texture the picture goes into. The picture is opaque, so a
+// format without alpha, where the renderer offers one, and no blending: the
+// software renderer then copies rows as they are instead of converting and
+// blending every pixel of every frame (the bulk of a resting game's CPU).
+// 0xAARRGGBB and 0x00RRGGBB words share their layout; the alpha byte is
+// ignored.
+SDL_Texture* createPictureTexture(SDL_Renderer* renderer, int width, int height) {
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) == 0)
+        for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+            if (info.texture_formats[i] == SDL_PIXELFORMAT_RGB888) format = SDL_PIXELFORMAT_RGB888;
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+    return texture;
+}
+
 class SdlPlatform final : public Platform {
   public:
     explicit SdlPlatform(FrameTimeLog* frameTimes) : frameTimes_(frameTimes) {}
@@ -307,9 +325,7 @@ bool SdlPlatform::createWindow(const std::string& title, int width, int height) 
         return false;
     }
     renderer_ = createRenderer(window_);
-    if (renderer_)
-        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (renderer_) texture_ = createPictureTexture(renderer_, width, height);
     if (!texture_) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
         destroyWindow();
@@ -402,8 +418,7 @@ void SdlPlatform::present(const std::uint32_t* pixels, int width, int height, in
                           const std::vector<Rect>& rects, bool full) {
     if (!texture_ || !pixels || width <= 0 || height <= 0 || pitch < width) return;
     if (width != pictureWidth_ || height != pictureHeight_) {
-        SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                                 SDL_TEXTUREACCESS_STREAMING, width, height);
+        SDL_Texture* texture = createPictureTexture(renderer_, width, height);
         if (!texture) return;
         applyScaling(texture);
         SDL_DestroyTexture(texture_);
@@ -521,7 +536,11 @@ void SdlPlatform::redraw() {
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     // Every frame is drawn whole: the renderer's back buffer holds nothing
     // reliable after a present, while the texture keeps the full picture.
-    SDL_RenderClear(renderer_);
+    // Only the bars around a letterboxed picture need clearing.
+    int outW = 0, outH = 0;
+    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+    if (box.x() != 0 || box.y() != 0 || box.width() != outW || box.height() != outH)
+        SDL_RenderClear(renderer_);
     if (!box.empty()) {
         SDL_Rect target{box.x(), box.y(), box.width(), box.height()};
         SDL_RenderCopy(renderer_, texture_, nullptr, &target);
