@@ -26,28 +26,29 @@ bool GameClock::start(unsigned unit, platform::TimerDevice& device) {
         period_ = std::min(period_, maxMs);
     if (period_ == 0)
         return false;
-    device_ = &device;
     lastRoutine_ = std::chrono::steady_clock::now().time_since_epoch().count();
     running_ = device.start(period_, [this] { onTimer(); });
-    if (!running_)
-        device_ = nullptr;
+    if (running_)
+        device_ = &device;
     return running_;
 }
 
 void GameClock::stop() {
-    if (device_) {
-        device_->stop();
-        device_ = nullptr;
-    }
+    if (platform::TimerDevice* device = device_.exchange(nullptr))
+        device->stop();
     running_ = false;
 }
 
+// Periods that ended before a counter is set are counted first, so they are
+// not added to the new value later.
 void GameClock::setStopwatch(Stopwatch s, std::uint32_t value) {
+    catchUp();
     std::lock_guard guard(lock_);
     stopwatches_[index(s)] = value;
 }
 
 void GameClock::setCountdown(Countdown c, std::uint32_t ticks) {
+    catchUp();
     std::lock_guard guard(lock_);
     countdowns_[index(c)] = ticks;
 }
@@ -75,13 +76,20 @@ int GameClock::msUntilNextTick() const {
     if (!running_)
         return 0;
     using namespace std::chrono;
-    const auto last = steady_clock::time_point(steady_clock::duration(lastRoutine_.load(std::memory_order_relaxed)));
-    // The period is never shorter than the unit, so every routine adds at
-    // least one tick.
-    const auto due = last + milliseconds(period_);
-    // A millisecond more: the timer's thread wakes a little late at times,
-    // and waking before it only means resting again.
-    const auto left = ceil<milliseconds>(due - steady_clock::now()).count() + 1;
+    catchUp();
+    std::optional<steady_clock::time_point> due;
+    if (platform::TimerDevice* device = device_.load(std::memory_order_acquire))
+        due = device->nextPeriodEnd();
+    // A device that keeps no real time is expected a period after its
+    // routine last ran. The period is never shorter than the unit, so every
+    // routine adds at least one tick.
+    if (!due)
+        due = steady_clock::time_point(steady_clock::duration(lastRoutine_.load(std::memory_order_relaxed))) +
+              milliseconds(period_);
+    // A millisecond more: the rest is counted in whole milliseconds on
+    // another clock, and waking before the period's end only means resting
+    // again.
+    const auto left = ceil<milliseconds>(*due - steady_clock::now()).count() + 1;
     return static_cast<int>(std::clamp<long long>(left, 1, 1000));
 }
 

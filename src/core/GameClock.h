@@ -41,9 +41,11 @@ enum class Countdown {
 };
 
 // The program's one time base: ticks of `unit` milliseconds (10), derived from
-// the milliseconds a periodic timer reports, never from loop passes. The timer
-// thread writes the counters under the lock; the main thread reads them as
-// atomics and takes the lock only to reset or set one.
+// the milliseconds a periodic timer reports, never from loop passes. Every
+// reading first lets the timer run its routine for the periods that have
+// ended (the real timer has no thread of its own), so a reading is as fresh
+// as the timer allows on whichever thread makes it. The routine writes the
+// counters under the lock; readers read them as atomics.
 class GameClock final : public TickSource {
 public:
     static constexpr int stopwatchCount = 16;
@@ -67,13 +69,22 @@ public:
     int msUntilNextTick() const;
     unsigned periodMs() const { return period_; }
 
-    std::uint32_t now() const override { return now_.load(std::memory_order_relaxed); }
+    std::uint32_t now() const override {
+        catchUp();
+        return now_.load(std::memory_order_relaxed);
+    }
 
-    std::uint32_t stopwatch(Stopwatch s) const { return stopwatches_[index(s)].load(std::memory_order_relaxed); }
+    std::uint32_t stopwatch(Stopwatch s) const {
+        catchUp();
+        return stopwatches_[index(s)].load(std::memory_order_relaxed);
+    }
     void resetStopwatch(Stopwatch s) { setStopwatch(s, 0); }
     void setStopwatch(Stopwatch s, std::uint32_t value);
 
-    std::uint32_t countdown(Countdown c) const { return countdowns_[index(c)].load(std::memory_order_relaxed); }
+    std::uint32_t countdown(Countdown c) const {
+        catchUp();
+        return countdowns_[index(c)].load(std::memory_order_relaxed);
+    }
     void setCountdown(Countdown c, std::uint32_t ticks);
 
     // The tick routine: called once per timer period with that period's
@@ -82,9 +93,14 @@ public:
 
 private:
     template <class E> static constexpr std::size_t index(E e) { return static_cast<std::size_t>(e); }
+    void catchUp() const {
+        if (platform::TimerDevice* device = device_.load(std::memory_order_acquire))
+            device->poll();
+    }
 
     std::mutex lock_;
-    platform::TimerDevice* device_ = nullptr;
+    // Read by every reading, on any thread (the mixer's too).
+    std::atomic<platform::TimerDevice*> device_{nullptr};
     unsigned unit_ = defaultUnit;
     unsigned period_ = 0;
     unsigned accumulator_ = 0; // only touched by the timer routine

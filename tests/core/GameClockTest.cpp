@@ -1,11 +1,13 @@
 #include "core/GameClock.h"
-#include "platform/ThreadTimerDevice.h"
+#include "platform/SteadyTimerDevice.h"
 #include "platform/headless/VirtualTimerDevice.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 using namespace quilla;
 using platform::VirtualTimerDevice;
@@ -86,8 +88,8 @@ TEST(GameClock, UnqueryableDeviceLeavesClockAtZero) {
 
 TEST(GameClock, NextTickIsDueAPeriodAfterTheLastTimerCall) {
     // The main loop rests this long: never 0 (that would spin), never more
-    // than a period and the millisecond of slack for a late timer thread,
-    // whatever the machine's speed.
+    // than a period and the millisecond of slack for a sleep counted on
+    // another clock, whatever the machine's speed.
     VirtualTimerDevice device(15);
     GameClock clock;
     ASSERT_TRUE(clock.start(10, device));
@@ -102,16 +104,79 @@ TEST(GameClock, NextTickIsDueAPeriodAfterTheLastTimerCall) {
     EXPECT_EQ(clock.msUntilNextTick(), 1);
 }
 
-TEST(GameClock, RealTimerThreadAdvances) {
-    platform::ThreadTimerDevice device;
+namespace {
+// Holds ended periods until the clock polls it, as the real timer does
+// between readings.
+class PendingDevice final : public platform::TimerDevice {
+public:
+    bool periodRange(unsigned& minMs, unsigned& maxMs) override {
+        minMs = 1;
+        maxMs = 1000;
+        return true;
+    }
+    bool start(unsigned, std::function<void()> tick) override {
+        tick_ = std::move(tick);
+        return true;
+    }
+    void stop() override { tick_ = nullptr; }
+    void poll() override {
+        for (; pending > 0 && tick_; --pending)
+            tick_();
+    }
+    int pending = 0;
+
+private:
+    std::function<void()> tick_;
+};
+} // namespace
+
+TEST(GameClock, PeriodsEndedBeforeACounterIsSetAreCountedFirst) {
+    PendingDevice device;
     GameClock clock;
     ASSERT_TRUE(clock.start(10, device));
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (clock.now() < 3 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    device.pending = 5;
+    clock.resetStopwatch(Stopwatch::Wait);
+    EXPECT_EQ(clock.stopwatch(Stopwatch::Wait), 0u) << "ticks from before the reset";
+    EXPECT_EQ(clock.now(), 5u);
+    device.pending = 4;
+    clock.setCountdown(Countdown::CursorHide, 3);
+    EXPECT_EQ(clock.countdown(Countdown::CursorHide), 3u);
+    device.pending = 2;
+    EXPECT_EQ(clock.countdown(Countdown::CursorHide), 1u);
+    EXPECT_EQ(clock.stopwatch(Stopwatch::Wait), 6u);
+}
+
+TEST(GameClock, RealTimerAdvancesWhenRead) {
+    platform::SteadyTimerDevice device;
+    GameClock clock;
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_TRUE(clock.start(10, device));
+    const int rest = clock.msUntilNextTick();
+    EXPECT_GE(rest, 1);
+    EXPECT_LE(rest, 11);
+    // Nobody reads the clock for a while: the periods are still all there.
+    std::this_thread::sleep_for(std::chrono::milliseconds(35));
     EXPECT_GE(clock.now(), 3u);
+    // Readings on several threads at once never count a period twice.
+    std::atomic<bool> go{true};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i)
+        readers.emplace_back([&] {
+            while (go)
+                (void)clock.stopwatch(Stopwatch::Game);
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    go = false;
+    for (auto& reader : readers)
+        reader.join();
     clock.stop();
-    auto stopped = clock.now();
+    const auto ticks = clock.now();
+    const auto elapsedMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               std::chrono::steady_clock::now() - started)
+                               .count();
+    EXPECT_GE(ticks, 13u);
+    EXPECT_LE(ticks, static_cast<std::uint32_t>(elapsedMs / 10));
+    EXPECT_EQ(clock.stopwatch(Stopwatch::Game), ticks);
     std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    EXPECT_EQ(clock.now(), stopped);
+    EXPECT_EQ(clock.now(), ticks);
 }

@@ -2,7 +2,7 @@
 // argument, or in the program's own directory.
 #include "app/Program.h"
 #include "platform/FrameTimeLog.h"
-#include "platform/ThreadTimerDevice.h"
+#include "platform/SteadyTimerDevice.h"
 #include "platform/sdl/SdlPlatform.h"
 #include "util/Trace.h"
 
@@ -74,7 +74,7 @@ int main(int argc, char** argv) {
     }
     auto audio = platform::createSdlAudioOutput();
     options.audio = audio.get();
-    platform::ThreadTimerDevice timer;
+    platform::SteadyTimerDevice timer;
     Trace trace; // off: content errors go to standard error
     Program program(*platform, timer, trace, options);
     return program.run();
