@@ -26,13 +26,6 @@ ParticlePictures loadSizes(std::string_view prefix,
     return p;
 }
 
-Rect unite(const Rect& a, const Rect& b) {
-    if (a.empty()) return b;
-    if (b.empty()) return a;
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 // Paints `picture` with its alpha scaled by `opacity` (0 to 256) and returns
 // the rectangle it covers on the screen.
 Rect paint(Surface& dest, const Surface* picture, int x, int y, int opacity) {
@@ -183,7 +176,7 @@ void SnowEffect::update(std::uint32_t tick) {
                 f.drawn = paint(dest, picture, x, y, fadeLevel());
             }
         }
-        invalidate(unite(old, f.drawn));
+        invalidate(old.unite(f.drawn));
     }
 }
 

@@ -20,6 +20,13 @@ struct Rect {
         return {std::max(left, o.left), std::max(top, o.top), std::min(right, o.right),
                 std::min(bottom, o.bottom)};
     }
+    // The smallest rectangle holding both; an empty one adds nothing.
+    constexpr Rect unite(const Rect& o) const {
+        if (empty()) return o;
+        if (o.empty()) return *this;
+        return {std::min(left, o.left), std::min(top, o.top), std::max(right, o.right),
+                std::max(bottom, o.bottom)};
+    }
     constexpr bool operator==(const Rect&) const = default;
 };
 

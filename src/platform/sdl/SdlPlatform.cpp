@@ -142,7 +142,10 @@ class SdlPlatform final : public Platform {
     bool translate(const SDL_Event& sdl, InputEvent& event);
     bool translateWindowEvent(const SDL_WindowEvent& sdl, InputEvent& event);
     // Shows the whole texture again in the current window size.
-    void redraw();
+    // Draws the texture into the window and shows it. With `changedOnly`,
+    // only what was uploaded since the last picture is copied where the
+    // window keeps its image between pictures.
+    void redraw(bool changedOnly = false);
     // Learns whether the renderer waits for the display's blank, and the
     // display's refresh rate, for the pacer.
     void setUpPacing();
@@ -182,6 +185,11 @@ class SdlPlatform final : public Platform {
     ShownPicture shown_;
     FramePacer pacer_;
     bool framePending_ = false;
+    // What the texture took since the last picture was drawn.
+    Rect changed_;
+    // SDL's software renderer draws into the window's own image, which keeps
+    // what it was given between pictures.
+    bool keepsImage_ = false;
     FrameTimeLog* frameTimes_ = nullptr;
 };
 
@@ -325,6 +333,9 @@ bool SdlPlatform::createWindow(const std::string& title, int width, int height) 
         return false;
     }
     renderer_ = createRenderer(window_);
+    SDL_RendererInfo info{};
+    keepsImage_ = renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                  (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     if (renderer_) texture_ = createPictureTexture(renderer_, width, height);
     if (!texture_) {
         std::fprintf(stderr, "window: %s\n", SDL_GetError());
@@ -436,18 +447,22 @@ void SdlPlatform::present(const std::uint32_t* pixels, int width, int height, in
         if (r.empty()) return;
         SDL_Rect sdlArea{r.left, r.top, r.width(), r.height()};
         const std::uint32_t* first = pixels + static_cast<std::ptrdiff_t>(r.top) * pitch + r.left;
-        if (SDL_UpdateTexture(texture_, &sdlArea, first, pitchBytes) == 0) framePending_ = true;
+        if (SDL_UpdateTexture(texture_, &sdlArea, first, pitchBytes) == 0) {
+            framePending_ = true;
+            changed_ = changed_.unite(r);
+        }
     };
     if (full) {
         upload({0, 0, width, height});
     } else {
-        for (const Rect& dirty : rects) upload(dirty);
+        for (const Rect& dirty : rects)
+            upload(dirty);
     }
     showDueFrame();
 }
 
 void SdlPlatform::showDueFrame() {
-    if (framePending_ && pacer_.due(FramePacer::Clock::now())) redraw();
+    if (framePending_ && pacer_.due(FramePacer::Clock::now())) redraw(true);
 }
 
 void SdlPlatform::setUpPacing() {
@@ -530,20 +545,33 @@ void SdlPlatform::pictureToWindow(int x, int y, int& windowX, int& windowY) cons
     }
 }
 
-void SdlPlatform::redraw() {
+void SdlPlatform::redraw(bool changedOnly) {
     if (!renderer_ || !texture_) return;
     const Letterbox box = outputBox();
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    // Every frame is drawn whole: the renderer's back buffer holds nothing
-    // reliable after a present, while the texture keeps the full picture.
-    // Only the bars around a letterboxed picture need clearing.
     int outW = 0, outH = 0;
     SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    if (box.x() != 0 || box.y() != 0 || box.width() != outW || box.height() != outH)
-        SDL_RenderClear(renderer_);
-    if (!box.empty()) {
-        SDL_Rect target{box.x(), box.y(), box.width(), box.height()};
-        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+    const bool fillsOutput =
+        box.x() == 0 && box.y() == 0 && box.width() == outW && box.height() == outH;
+    const Rect changed = changed_;
+    changed_ = {};
+    if (changedOnly && keepsImage_ && fillsOutput && box.width() == pictureWidth_ &&
+        box.height() == pictureHeight_ && !changed.empty()) {
+        // At the picture's own size in a window that keeps its image, only
+        // the changed part is copied: a page mark blinking costs its own
+        // pixels, not the whole picture.
+        SDL_Rect area{changed.left, changed.top, changed.width(), changed.height()};
+        SDL_RenderCopy(renderer_, texture_, &area, &area);
+    } else {
+        // Otherwise every frame is drawn whole: an accelerated renderer's
+        // back buffer holds nothing reliable after a present, while the
+        // texture keeps the full picture. Only the bars around a letterboxed
+        // picture need clearing.
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        if (!fillsOutput) SDL_RenderClear(renderer_);
+        if (!box.empty()) {
+            SDL_Rect target{box.x(), box.y(), box.width(), box.height()};
+            SDL_RenderCopy(renderer_, texture_, nullptr, &target);
+        }
     }
     SDL_RenderPresent(renderer_);
     const auto now = FramePacer::Clock::now();
