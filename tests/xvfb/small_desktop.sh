@@ -9,9 +9,7 @@ build="$1"
 tools="$build/tools"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-# The demo game of this test run (the demo_game test makes it).
-[[ -f "$build/demo-game/scr.paz" ]] || fail "no demo game in $build/demo-game"
-mkdir "$work/game" && cp "$build/demo-game/"*.paz "$work/game/"
+copy_demo_game "$build"
 
 start_x_session 800x620
 

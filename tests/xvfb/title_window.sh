@@ -9,9 +9,7 @@ build="$1"
 tools="$build/tools"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
-# The demo game of this test run (the demo_game test makes it).
-[[ -f "$build/demo-game/scr.paz" ]] || fail "no demo game in $build/demo-game"
-mkdir "$work/game" && cp "$build/demo-game/"*.paz "$work/game/"
+copy_demo_game "$build"
 # The title; the title once F12's notice has gone (the place it covered is
 # composed afresh, which may differ from the faded-in picture by a step of
 # rounding, so the window is compared with the same history); the title

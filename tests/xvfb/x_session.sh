@@ -1,7 +1,8 @@
 # Sourced by the X display tests: a scratch folder ($work), a virtual X
 # server with a window manager (start_x_session WIDTHxHEIGHT), failing with
-# a message (fail), bounded X client calls (x), and cleaning up after all of
-# it, including the program under test when its pid is in $quilla_pid.
+# a message (fail), bounded X client calls (x), the demo game
+# (copy_demo_game), and cleaning up after all of it, including the program
+# under test when its pid is in $quilla_pid.
 work="$(mktemp -d)"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Every X client call is bounded: a tool that loses its window may otherwise
@@ -15,6 +16,13 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+# The demo game of this test run (the demo_game test makes it in BUILD_DIR),
+# copied to $work/game: copy_demo_game BUILD_DIR
+copy_demo_game() {
+  [[ -f "$1/demo-game/scr.paz" ]] || fail "no demo game in $1/demo-game"
+  mkdir "$work/game" && cp "$1/demo-game/"*.paz "$work/game/"
+}
 
 start_x_session() {
   local size="$1" n display=""
