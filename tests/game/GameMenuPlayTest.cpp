@@ -98,7 +98,9 @@ TEST(GameMenuPlay, ItGrowsTenPixelsATickFadingInThenOpensAtFullOpacity) {
     for (int k = 0; k < 5; ++k) {
         play.runUntil(play.now() + 1);
         const int width = menu.width();
-        if (last >= 0) EXPECT_EQ(width, last + 10);
+        if (last >= 0) {
+            EXPECT_EQ(width, last + 10);
+        }
         EXPECT_EQ(menu.height(), width);
         EXPECT_EQ(menu.backgroundAlpha(), width * 200 / kW);
         EXPECT_EQ(menu.backgroundLayer().x(), 794 - width);
@@ -189,7 +191,9 @@ TEST(GameMenuPlay, ItemsPerformTheirCommandsUnlessSaveAndLoadAreProhibited) {
         EXPECT_EQ(play.lines("\tgamemenu\titem").size(),
                   c.prohibited && c.item != 2 ? 0u : 1u)
             << play.trace();
-        if (c.expect) EXPECT_GE(play.tickOf(c.expect), 300) << play.trace();
+        if (c.expect) {
+            EXPECT_GE(play.tickOf(c.expect), 300) << play.trace();
+        }
         EXPECT_LT(play.tickOf("\tsave\t"), c.item == 1 && !c.prohibited ? 1000 : 0);
     }
 }

@@ -307,8 +307,9 @@ TEST(MoviePlay, BadMoviesEndWithATraceLineAndTheScriptGoesOn) {
         const bool failed = ends[0].ends_with("\tfailed");
         EXPECT_TRUE(failed || (c.mayPlay && ends[0].ends_with("\tplayed"))) << ends[0];
         // A movie that never started leaves the variable as it was.
-        if (!c.mayPlay)
+        if (!c.mayPlay) {
             EXPECT_EQ(play.lines("\tmovieInterrupted\t").back(), "var\tgame\tmovieInterrupted\t7");
+        }
         // The game screen is back.
         EXPECT_EQ(play.pixel(400, 300), kStageColour);
     }

@@ -45,10 +45,11 @@ TEST(RestPlay, RestsOnlyInPassesThatPolledAWaitAndFoundNoInput) {
     for (const auto& [tick, count] : rests) {
         // The pass that ended the wait and ran the next command, and the one
         // that ran the next wait's command, go on at once.
-        if (tick == fourth || tick == secondWait)
+        if (tick == fourth || tick == secondWait) {
             EXPECT_EQ(count, 0) << "tick " << tick;
-        else if (tick > waitStarts + 1 && tick < fourth - 1)
+        } else if (tick > waitStarts + 1 && tick < fourth - 1) {
             EXPECT_EQ(count, 1) << "tick " << tick << ": a pass that only polled the wait";
+        }
     }
 
     // Input comes: the pass that handles it goes on at once, the next rests.

@@ -102,8 +102,9 @@ TEST(QuestionBox, KeysAndClicksAnswerAsAPlatformBoxWould) {
         for (const Step& step : c.steps)
             play(box, step);
         EXPECT_EQ(box.open(), !c.answer.has_value());
-        if (c.answer)
+        if (c.answer) {
             EXPECT_EQ(box.result(), *c.answer);
+        }
     }
 }
 
