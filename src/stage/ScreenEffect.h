@@ -114,7 +114,6 @@ class ScreenEffect {
     Layer* layer_ = nullptr;
     Layer* second_ = nullptr;
     std::unique_ptr<Surface> own_;
-    Random* fallbackRandom_ = nullptr;
     std::unique_ptr<Random> ownRandom_;
     bool content_ = true;
     bool visible_ = true;
