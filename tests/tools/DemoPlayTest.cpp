@@ -1,6 +1,7 @@
 // Plays the demo game headless as a player would: "NewGame" on the title,
 // clicks on the message text, one choice, and on to the end of the route.
 #include "app/TitleMenuScene.h"
+#include "media/movie/FfmpegLibrary.h"
 #include "media/picture/PngCodec.h"
 #include "media/surface/Surface.h"
 #include "script/SeenPictureRegistry.h"
@@ -216,6 +217,28 @@ TEST(DemoPlay, TheMovieReplayShowsTheReelsColourBarsAndPlaysItsTone) {
         sum += double(v) * v;
     }
     EXPECT_NEAR(std::sqrt(sum / double(n)), 0.25 * 32767 / std::sqrt(2.0), 400);
+}
+
+// A machine without FFmpeg's libraries still plays the game: the movies end
+// as failed, at once, and the script goes on past them.
+TEST(DemoPlay, WithoutTheMovieLibrariesTheMoviesFailAndTheGameGoesOn) {
+    test::TempDir dir;
+    const fs::path game = buildDemo(dir);
+    // Files of the libraries' names that are no libraries, found first.
+    const fs::path broken = dir / "broken-libraries";
+    fs::create_directories(broken);
+    for (const char* file : FfmpegLibrary::libraryFiles())
+        std::ofstream(broken / file) << "not a library";
+    const fs::path trace = dir / "trace.txt";
+    ASSERT_EQ(run("LD_LIBRARY_PATH='" + broken.string() + "' '" + tool("quilla-run") + "' '" +
+                  game.string() + "' --script evMov.sc --until 400 --trace '" + trace.string() +
+                  "' --save '" + (dir / "save").string() + "'"),
+              0);
+    const auto events = traceEvents(trace);
+    for (const char* name : {"op.mpg", "reel.avi", "ed.mpg"})
+        EXPECT_TRUE(has(events, std::string("movie\tend\t") + name + "\tfailed")) << name;
+    // The replay's end takes the player back to the event list.
+    EXPECT_TRUE(has(events, "end")) << test::readFile(trace);
 }
 
 // A player who has finished Oru's route opens "Memories": the route's event

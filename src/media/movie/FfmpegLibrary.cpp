@@ -33,15 +33,12 @@ struct Loaded {
     std::string why;
 
     Loaded() {
-        // By the names the build's headers were made for, so the functions
-        // found have the types the code was compiled against.
-        void* avutil = openLibrary("libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR), why);
-        void* avcodec = openLibrary("libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR), why);
-        void* avformat =
-            openLibrary("libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR), why);
-        void* swresample =
-            openLibrary("libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR), why);
-        void* swscale = openLibrary("libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR), why);
+        const auto files = FfmpegLibrary::libraryFiles();
+        void* avutil = openLibrary(files[0], why);
+        void* avcodec = openLibrary(files[1], why);
+        void* avformat = openLibrary(files[2], why);
+        void* swresample = openLibrary(files[3], why);
+        void* swscale = openLibrary(files[4], why);
         if (!why.empty()) return;
 #define QUILLA_FFMPEG_LOOKUP(lib, name)                                                            \
     library.name = reinterpret_cast<decltype(library.name)>(dlsym(lib, #name));                    \
@@ -56,6 +53,14 @@ struct Loaded {
 };
 
 } // namespace
+
+std::array<const char*, 5> FfmpegLibrary::libraryFiles() {
+    return {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+            "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+            "libavformat.so." AV_STRINGIFY(LIBAVFORMAT_VERSION_MAJOR),
+            "libswresample.so." AV_STRINGIFY(LIBSWRESAMPLE_VERSION_MAJOR),
+            "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR)};
+}
 
 const FfmpegLibrary* FfmpegLibrary::get(std::string* why) {
     static const Loaded loaded;

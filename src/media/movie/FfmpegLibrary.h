@@ -12,6 +12,7 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <array>
 #include <string>
 
 namespace quilla {
@@ -73,6 +74,10 @@ struct FfmpegLibrary {
     // library or one of its functions is missing, and then every later call
     // says so too. `why` (when given) receives the reason.
     static const FfmpegLibrary* get(std::string* why = nullptr);
+    // The files loaded (avutil, avcodec, avformat, swresample, swscale), by
+    // the names the build's headers were made for, so the functions found
+    // have the types the code was compiled against.
+    static std::array<const char*, 5> libraryFiles();
 };
 
 } // namespace quilla
