@@ -64,7 +64,7 @@ namespace quilla {
 // starts: its libraries pull in well over a hundred more (every codec they
 // were built with), which made up most of the start-up time of a program
 // that may never play a movie. The members carry the functions' own names
-// and types, so a call reads `av.avcodec_open2(...)`.
+// and types, so a call reads `av->avcodec_open2(...)`.
 struct FfmpegLibrary {
 #define QUILLA_FFMPEG_MEMBER(library, name) decltype(&::name) name = nullptr;
     QUILLA_FFMPEG_FUNCTIONS(QUILLA_FFMPEG_MEMBER)

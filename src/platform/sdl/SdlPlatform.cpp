@@ -141,7 +141,6 @@ class SdlPlatform final : public Platform {
     static void takeModifiers(Uint16 mod, InputEvent& event);
     bool translate(const SDL_Event& sdl, InputEvent& event);
     bool translateWindowEvent(const SDL_WindowEvent& sdl, InputEvent& event);
-    // Shows the whole texture again in the current window size.
     // Draws the texture into the window and shows it. With `changedOnly`,
     // only what was uploaded since the last picture is copied where the
     // window keeps its image between pictures.
