@@ -19,7 +19,8 @@ class Letterbox {
 
     constexpr Letterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight,
                         Factor factor = Factor::Any)
-        : pictureWidth_(pictureWidth), pictureHeight_(pictureHeight) {
+        : pictureWidth_(pictureWidth), pictureHeight_(pictureHeight), outputWidth_(outputWidth),
+          outputHeight_(outputHeight) {
         if (outputWidth <= 0 || outputHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0)
             return;
         if (factor == Factor::Whole) {
@@ -52,6 +53,15 @@ class Letterbox {
     constexpr int width() const { return width_; }
     constexpr int height() const { return height_; }
     constexpr bool empty() const { return width_ <= 0 || height_ <= 0; }
+    // The picture covers the whole output: there are no bars.
+    constexpr bool fillsOutput() const {
+        return !empty() && x_ == 0 && y_ == 0 && width_ == outputWidth_ &&
+               height_ == outputHeight_;
+    }
+    // The picture is drawn at its own size, one output pixel per pixel.
+    constexpr bool unscaled() const {
+        return width_ == pictureWidth_ && height_ == pictureHeight_;
+    }
 
     // An output point in picture coordinates (rounded towards minus
     // infinity, so the bar left of the picture maps to negative x).
@@ -85,6 +95,8 @@ class Letterbox {
 
     int pictureWidth_;
     int pictureHeight_;
+    int outputWidth_;
+    int outputHeight_;
     int x_ = 0;
     int y_ = 0;
     int width_ = 0;

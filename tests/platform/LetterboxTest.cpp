@@ -27,6 +27,27 @@ TEST(Letterbox, FitsThePictureCentredWithItsAspect) {
     }
 }
 
+// Whether the window needs its bars cleared, and whether it shows the
+// picture pixel for pixel: together they allow copying only what changed.
+TEST(Letterbox, SaysWhetherItFillsTheOutputAndWhetherItScales) {
+    struct Case {
+        int outW, outH;
+        bool fills, unscaled;
+    };
+    const Case cases[] = {
+        {800, 600, true, true},
+        {1600, 1200, true, false},
+        {801, 600, false, true}, // the odd pixel is a bar
+        {1920, 1080, false, false},
+        {0, 600, false, false}, // minimised
+    };
+    for (const auto& c : cases) {
+        Letterbox box(c.outW, c.outH, 800, 600);
+        EXPECT_EQ(box.fillsOutput(), c.fills) << c.outW << "x" << c.outH;
+        EXPECT_EQ(box.unscaled(), c.unscaled) << c.outW << "x" << c.outH;
+    }
+}
+
 TEST(Letterbox, SharpScalingTakesTheLargestWholeFactorCentred) {
     struct Case {
         int outW, outH;

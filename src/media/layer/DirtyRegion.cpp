@@ -18,11 +18,6 @@ bool within(const Rect& inner, const Rect& outer) {
            inner.bottom <= outer.bottom;
 }
 
-Rect unite(const Rect& a, const Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
 } // namespace
 
 void DirtyRegion::Clear() {
@@ -61,14 +56,14 @@ bool DirtyRegion::Add(const Rect& rect) {
         MarkAll();
         return true;
     }
-    bounds_ = unite(bounds_, r);
+    bounds_ = bounds_.unite(r);
     if (count_ > 0) {
         // Held rectangles the new one covers are dropped; the box around the
         // rest tells whether the new one can overlap any of them.
         Rect heldBox = kEmptyBounds;
         for (int i = 0; i < count_; ++i) {
             if (!valid_[std::size_t(i)]) continue;
-            heldBox = unite(heldBox, rects_[std::size_t(i)]);
+            heldBox = heldBox.unite(rects_[std::size_t(i)]);
             if (within(rects_[std::size_t(i)], r)) valid_[std::size_t(i)] = false;
         }
         if (overlaps(r, heldBox)) return split(r);

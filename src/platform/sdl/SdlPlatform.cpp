@@ -547,14 +547,9 @@ void SdlPlatform::pictureToWindow(int x, int y, int& windowX, int& windowY) cons
 void SdlPlatform::redraw(bool changedOnly) {
     if (!renderer_ || !texture_) return;
     const Letterbox box = outputBox();
-    int outW = 0, outH = 0;
-    SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-    const bool fillsOutput =
-        box.x() == 0 && box.y() == 0 && box.width() == outW && box.height() == outH;
     const Rect changed = changed_;
     changed_ = {};
-    if (changedOnly && keepsImage_ && fillsOutput && box.width() == pictureWidth_ &&
-        box.height() == pictureHeight_ && !changed.empty()) {
+    if (changedOnly && keepsImage_ && box.fillsOutput() && box.unscaled() && !changed.empty()) {
         // At the picture's own size in a window that keeps its image, only
         // the changed part is copied: a page mark blinking costs its own
         // pixels, not the whole picture.
@@ -566,7 +561,7 @@ void SdlPlatform::redraw(bool changedOnly) {
         // texture keeps the full picture. Only the bars around a letterboxed
         // picture need clearing.
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-        if (!fillsOutput) SDL_RenderClear(renderer_);
+        if (!box.fillsOutput()) SDL_RenderClear(renderer_);
         if (!box.empty()) {
             SDL_Rect target{box.x(), box.y(), box.width(), box.height()};
             SDL_RenderCopy(renderer_, texture_, nullptr, &target);
