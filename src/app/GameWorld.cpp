@@ -15,6 +15,8 @@
 #include "text/NoticeStrip.h"
 #include "text/TextCommands.h"
 
+#include <algorithm>
+
 namespace quilla {
 
 GameWorld::GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<StageGame> stage)
@@ -162,6 +164,14 @@ bool GameWorld::transitionPass(bool finishNow) {
 bool GameWorld::animationRunning(int number) {
     Stage* s = stage();
     return s && s->anySequenceRunning();
+}
+
+RestTicks GameWorld::clickWaitRest(std::uint32_t now) {
+    // The game menu moves at every pass from the moment it starts to open.
+    if (aids_->menu().phase() != GameMenu::Phase::Closed) return 1;
+    RestTicks rest = text_ ? text_->waitMarkRest(now) : kRestUntilInput;
+    if (const Stage* s = stage()) rest = std::min(rest, s->restTicks());
+    return rest;
 }
 
 bool GameWorld::menuPointer(int x, int y, bool pressed) {

@@ -57,6 +57,7 @@ public:
     bool messageHidden() override { return text_ && text_->panelHidden(); }
     void pageDone() override;
     void animateWaitMark(std::uint32_t now) override;
+    RestTicks clickWaitRest(std::uint32_t now) override;
     void showNotice(std::string_view picture, std::uint32_t ticks) override;
     bool openConfig() override;
     void overlayClosed() override;

@@ -445,15 +445,31 @@ bool Program::pass() {
 void Program::rest(std::uint32_t passTick, bool eventsHandled) {
     // Everything the program shows moves with the clock's ticks, so a pass
     // that only polled waits and found no input would be repeated to no
-    // effect until the next tick: rest until then, or until input comes.
-    // A pass that ran a command, switched scenes or handled input may have
-    // more to do at once; a movie keeps its own time.
+    // effect until the next tick: rest until then, or until input comes, or
+    // longer when nothing is due before a later tick. A pass that ran a
+    // command, switched scenes or handled input may have more to do at once;
+    // a movie keeps its own time.
     const bool idle = !eventsHandled && !scenes_.progressed() && !state_.quitRequested &&
                       !(movies_ && movies_->playing()) && clock_.running() && clock_.now() == passTick;
     if (idle)
-        platform_.waitForEvent(clock_.msUntilNextTick());
+        platform_.waitForEvent(clock_.msUntilTicks(restTicks()));
     else
         platform_.sleepMilliseconds(1);
+}
+
+RestTicks Program::restTicks() const {
+    // Sounds are reaped and their ends told to the scene at every pass, and
+    // notices rise and sink with every tick.
+    if ((sound_ && sound_->BusyPlaces() > 0) || (notices_ && notices_->count() > 0))
+        return 1;
+    if (display_ && display_->transitionRunning())
+        return 1;
+    RestTicks rest = std::min(scenes_.restTicks(), window_.restTicks());
+    if (state_.visible && !state_.moviePlaying) {
+        const std::uint32_t since = clock_.now() - state_.lastFullRefresh;
+        rest = std::min<RestTicks>(rest, since <= kFullRefreshTicks ? kFullRefreshTicks + 1 - since : 1);
+    }
+    return rest;
 }
 
 void Program::shutdown() {

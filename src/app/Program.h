@@ -82,6 +82,9 @@ public:
     // One main-loop pass. False when the loop ends.
     bool pass();
     void shutdown();
+    // Ticks from now until anything the program shows or polls changes on
+    // its own (see RestTicks): how long a pass that found nothing to do rests.
+    RestTicks restTicks() const;
 
     // Replaces the first scene the entry sequence schedules (tests, tools).
     void setFirstScene(std::unique_ptr<Scene> scene) { firstScene_ = std::move(scene); }
@@ -117,8 +120,8 @@ private:
     void scheduleFirstScene();
     // Dispatches the waiting events; `handled` is set when there were any.
     bool pumpEvents(bool& handled);
-    // The end of a pass: a short sleep, or a rest until the next tick or
-    // event when the pass found nothing to do.
+    // The end of a pass: a short sleep, or a rest until an event or the tick
+    // at which something is next due when the pass found nothing to do.
     void rest(std::uint32_t passTick, bool eventsHandled);
 
     platform::Platform& platform_;

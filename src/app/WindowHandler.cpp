@@ -17,6 +17,8 @@
 #include "platform/Platform.h"
 #include "util/Trace.h"
 
+#include <algorithm>
+
 namespace quilla {
 
 using platform::InputEvent;
@@ -444,10 +446,19 @@ void WindowHandler::dropNotice() {
     notice_.reset();
 }
 
-void WindowHandler::reportPointerOutside() {
-    constexpr std::uint32_t kPeriodTicks = 10;
+RestTicks WindowHandler::restTicks() const {
+    if (notice_ || modalOpen()) return 1;
     const std::uint32_t now = engine_.clock->now();
-    if (now - lastOutsideCheck_ < kPeriodTicks || modalOpen())
+    const std::uint32_t sinceCheck = now - lastOutsideCheck_;
+    RestTicks rest = sinceCheck < kOutsideCheckLatestTicks ? kOutsideCheckLatestTicks - sinceCheck : 1;
+    if (const std::uint32_t left = engine_.clock->countdown(Countdown::CursorHide); left != 0)
+        rest = std::min<RestTicks>(rest, left);
+    return rest;
+}
+
+void WindowHandler::reportPointerOutside() {
+    const std::uint32_t now = engine_.clock->now();
+    if (now - lastOutsideCheck_ < kOutsideCheckTicks || modalOpen())
         return;
     lastOutsideCheck_ = now;
     int x = 0, y = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/QuestionBoxes.h"
+#include "core/RestTicks.h"
 #include "platform/Events.h"
 
 #include <cstdint>
@@ -61,8 +62,9 @@ public:
     // hidden or minimised; the program connects it to the sound system.
     void setSilencer(std::function<void(bool)> silencer) { onSilence_ = std::move(silencer); }
 
-    // Every 100 ms: while the pointer is outside the picture, the scenes get
-    // a plain mouse event there so they can drop hover effects.
+    // About every 100 ms (200 ms at most while the loop rests): while the
+    // pointer is outside the picture, the scenes get a plain mouse event
+    // there so they can drop hover effects.
     void reportPointerOutside();
 
     // Shows or hides the cursor: hidden in full screen once the countdown ran
@@ -76,6 +78,11 @@ public:
     void dropNotice();
     const ProgramNotice* notice() const { return notice_.get(); }
 
+    // Ticks from now until the window has something to do on its own: the
+    // notice's fade, the cursor's countdown, the pointer check, or any tick
+    // while a menu or dialog is open.
+    RestTicks restTicks() const;
+
 private:
     void restartCursorCountdown();
     void handleKeyUp(int key);
@@ -85,6 +92,13 @@ private:
     // Gives the event to an open popup. True when the popup took it.
     bool handleModal(const platform::InputEvent& event);
     void routeMouse(const platform::InputEvent& event);
+
+    // The pointer is checked for being outside the picture at the first
+    // pass this long after the last check, and a resting loop wakes for it
+    // at the latest after twice that: a rest that ends for anything else
+    // (the wait mark's next frame) does the check on the way.
+    static constexpr std::uint32_t kOutsideCheckTicks = 10;
+    static constexpr std::uint32_t kOutsideCheckLatestTicks = 2 * kOutsideCheckTicks;
 
     Engine& engine_;
     bool closed_ = false;

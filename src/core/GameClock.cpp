@@ -72,7 +72,7 @@ void GameClock::onTimer() {
     accumulator_ %= unit_;
 }
 
-int GameClock::msUntilNextTick() const {
+int GameClock::msUntilTicks(RestTicks ticks) const {
     if (!running_)
         return 0;
     using namespace std::chrono;
@@ -89,7 +89,9 @@ int GameClock::msUntilNextTick() const {
     // A millisecond more: the rest is counted in whole milliseconds on
     // another clock, and waking before the period's end only means resting
     // again.
-    const auto left = ceil<milliseconds>(*due - steady_clock::now()).count() + 1;
+    // The ticks after the next come a unit apart.
+    const long long later = static_cast<long long>(std::max<RestTicks>(ticks, 1) - 1) * unit_;
+    const auto left = ceil<milliseconds>(*due - steady_clock::now()).count() + 1 + later;
     return static_cast<int>(std::clamp<long long>(left, 1, 1000));
 }
 

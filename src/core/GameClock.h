@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RestTicks.h"
 #include "platform/TimerDevice.h"
 #include "util/TickSource.h"
 
@@ -63,10 +64,12 @@ public:
     [[nodiscard]] bool start(unsigned unit, platform::TimerDevice& device);
     void stop();
     bool running() const { return running_; }
-    // Milliseconds until the timer is expected to add the next tick (the
-    // main loop rests until then), rounded up, at least 1; 0 when the clock
-    // does not run.
-    int msUntilNextTick() const;
+    // Milliseconds until the timer is expected to add the next tick, rounded
+    // up, at least 1; 0 when the clock does not run.
+    int msUntilNextTick() const { return msUntilTicks(1); }
+    // The same for the tick `ticks` from now (at least 1), at most a second:
+    // how long the main loop rests.
+    int msUntilTicks(RestTicks ticks) const;
     unsigned periodMs() const { return period_; }
 
     std::uint32_t now() const override {

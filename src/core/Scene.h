@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/RestTicks.h"
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -36,6 +38,9 @@ public:
     // waits for input says false, and the main loop then rests until the
     // next tick or event.
     virtual bool progressed() const { return false; }
+    // Ticks from now until the scene has something to do on its own (see
+    // RestTicks). The default wakes the loop at every tick.
+    virtual RestTicks restTicks() const { return 1; }
 
     // --- input (coordinates in the 800 x 600 picture) ---
     virtual void onButtonClicked(std::string_view name) {}

@@ -35,6 +35,11 @@ void SceneManager::destroyOverlay() {
     }
 }
 
+RestTicks SceneManager::restTicks() const {
+    if (overlay_ || next_ || !current_) return 1;
+    return current_->restTicks();
+}
+
 bool SceneManager::step() {
     bool result = false;
     progressed_ = false;

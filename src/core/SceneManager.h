@@ -36,6 +36,10 @@ public:
     // the current scene progressed, an overlay closed, or a switch of scenes
     // is under way. False when the step only polled.
     bool progressed() const { return progressed_; }
+    // Ticks from now until the scenes have something to do on their own: the
+    // current scene's rest, or the next tick while an overlay is open or a
+    // switch of scenes is under way.
+    RestTicks restTicks() const;
 
     // Destroys the overlay, the next scene and the current scene in that
     // order, calling the current scene's leave once (its result ignored). Safe

@@ -48,6 +48,9 @@ class GameHooks {
     virtual void pageDone() = 0;
     // Animates the page-wait mark while a click is awaited.
     virtual void animateWaitMark(std::uint32_t now) = 0;
+    // Ticks from `now` until anything around a click wait changes on its
+    // own: the wait mark, the stage, the game menu.
+    virtual RestTicks clickWaitRest(std::uint32_t now) = 0;
 
     // --- backlog view and game menu ---
     // The backlog view; none in a game without a message window.

@@ -305,6 +305,15 @@ bool GameRuntime::pollClickWait() {
     return false;
 }
 
+RestTicks GameRuntime::restTicks() const {
+    // Only a click wait sits still: every other state polls a countdown, a
+    // sound, a fade or the reveal at each pass, and so do auto and skip mode.
+    if (state_ != RunState::PageEndWait && state_ != RunState::MessageEndWait) return 1;
+    if (playMode_ != PlayMode::Normal || advanceRequested_ || backlogRequested_ || IsSkipping())
+        return 1;
+    return hooks_->clickWaitRest(clock().now());
+}
+
 bool GameRuntime::countdownRunning() const {
     return clock().stopwatch(Stopwatch::Wait) < countdown_;
 }

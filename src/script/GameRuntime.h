@@ -116,6 +116,8 @@ class GameRuntime {
     PlayMode playMode() const { return playMode_; }
     void SetPlayMode(PlayMode mode);
     bool IsSkipping() const;
+    // Ticks from now until the next step can do anything without input.
+    RestTicks restTicks() const;
     bool skipAllowed() const { return skipAllowed_; }
     void setSkipAllowed(bool allowed) { skipAllowed_ = allowed; }
     bool controlDisabled() const { return controlDisabled_; }

@@ -83,6 +83,11 @@ bool GameScene::update() {
     return false;
 }
 
+RestTicks GameScene::restTicks() const {
+    if (!runtime_ || startFailed_ || left_) return 1;
+    return runtime_->restTicks();
+}
+
 bool GameScene::saveToFile(const SaveRequest& request) {
     return runtime_ && runtime_->hooks().saveGame(request);
 }

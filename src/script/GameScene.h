@@ -39,6 +39,7 @@ class GameScene : public Scene {
     bool update() override;
     // A command ran or the interpreter's state moved in the last update.
     bool progressed() const override { return progressed_; }
+    RestTicks restTicks() const override;
     void onMouse(int x, int y, ButtonState state, MouseMotion motion) override;
     bool onKeyDown(int key) override;
     // The player's input as the game reads it: widgets first, then the

@@ -474,6 +474,14 @@ void Stage::updateCamera() {
     if (!camera_->shaking()) rotations_->advance();
 }
 
+RestTicks Stage::restTicks() const {
+    const bool moving = effect_ || transition_->running() || camera_->running() ||
+                        rotations_->running(RotationTarget::Background) ||
+                        rotations_->running(RotationTarget::Foreground) ||
+                        (current_ && !current_->animations().empty());
+    return moving ? 1 : kRestUntilInput;
+}
+
 void Stage::moveBackground(int x, int y, BackgroundRedraw redraw) {
     if (redraw == BackgroundRedraw::WhenMoved && x == bgX_ && y == bgY_) return;
     bgX_ = x;

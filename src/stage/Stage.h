@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RestTicks.h"
 #include "save/SaveStateRecord.h"
 #include "stage/Camera.h"
 #include "stage/Cutins.h"
@@ -93,6 +94,10 @@ class Stage {
     // Moves the camera's running mode and the rotation animations (once per
     // pass; rotations wait while the whole screen shakes).
     void updateCamera();
+    // Ticks from now until the stage changes on its own: at the next tick
+    // while an effect, a transition, the camera, a rotation or an animation
+    // runs (they move at every pass), else only when something changes it.
+    RestTicks restTicks() const;
     Camera& camera() { return *camera_; }
     StageRotations& rotations() { return *rotations_; }
     Cutins& cutins() { return *cutins_; }

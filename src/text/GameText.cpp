@@ -124,6 +124,10 @@ void GameText::animateWaitMark(std::uint32_t tick) {
     (void)window_->drawPageWait(tick);
 }
 
+RestTicks GameText::waitMarkRest(std::uint32_t tick) const {
+    return window_->pageWaitRest(tick);
+}
+
 // --- panel ---
 
 bool GameText::hasPanel() const {

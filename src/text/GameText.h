@@ -82,6 +82,7 @@ class GameText final : public MessageHooks,
     void speakerNone() override;
     void pageDone() override;
     void animateWaitMark(std::uint32_t now) override;
+    RestTicks waitMarkRest(std::uint32_t now) const override;
     bool hasPanel() const override;
     bool panelHidden() const override;
     void showPanel() override;

@@ -95,6 +95,7 @@ class MessageWindow {
     void alignCursors(int y);
     bool drawPageWait(std::uint32_t tick) { return text_.drawPageWaitFrame(tick); }
     void erasePageWait() { text_.erasePageWaitFrame(); }
+    RestTicks pageWaitRest(std::uint32_t tick) const { return text_.pageWaitRest(tick); }
     void setNameColour(std::uint32_t colour) { name_.setColour(colour); }
     void setTextColour(std::uint32_t colour) { text_.setColour(colour); }
     void setColours(std::uint32_t colour);

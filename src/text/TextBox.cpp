@@ -498,14 +498,22 @@ void TextBox::skipPages(int n) {
     }
 }
 
-bool TextBox::drawPageWaitFrame(std::uint32_t tick) {
-    if (!mark_ || !mark_->valid() || !target_) return false;
+int TextBox::pageWaitFrames() const {
+    if (!mark_ || !mark_->valid() || !target_) return 0;
     const int side = mark_->height();
-    const int frames = side > 0 ? mark_->width() / side : 0;
+    return side > 0 ? mark_->width() / side : 0;
+}
+
+std::uint32_t TextBox::ticksSinceMarkFrame(std::uint32_t tick) const {
+    return tick > markTick_ ? tick - markTick_ : markTick_ - tick;
+}
+
+bool TextBox::drawPageWaitFrame(std::uint32_t tick) {
+    const int frames = pageWaitFrames();
     if (frames <= 0) return false;
+    const int side = mark_->height();
     if (markDrawn_) {
-        const std::uint32_t since = tick > markTick_ ? tick - markTick_ : markTick_ - tick;
-        if (since < kMarkFrameTicks) return false;
+        if (ticksSinceMarkFrame(tick) < kMarkFrameTicks) return false;
         erasePageWaitFrame();
     } else {
         markFrame_ = 0;
@@ -522,6 +530,13 @@ bool TextBox::drawPageWaitFrame(std::uint32_t tick) {
     markDrawn_ = true;
     ++markFrame_;
     return true;
+}
+
+RestTicks TextBox::pageWaitRest(std::uint32_t tick) const {
+    if (pageWaitFrames() <= 0) return kRestUntilInput;
+    if (!markDrawn_) return 1;
+    const std::uint32_t since = ticksSinceMarkFrame(tick);
+    return since < kMarkFrameTicks ? kMarkFrameTicks - since : 1;
 }
 
 void TextBox::erasePageWaitFrame() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RestTicks.h"
 #include "media/font/GlyphFont.h"
 #include "media/surface/Surface.h"
 #include "util/Rect.h"
@@ -110,6 +111,8 @@ class TextBox {
     // frame per 100 ms. True when a frame was drawn.
     bool drawPageWaitFrame(std::uint32_t tick);
     void erasePageWaitFrame();
+    // Ticks from `tick` until drawPageWaitFrame draws the next frame.
+    RestTicks pageWaitRest(std::uint32_t tick) const;
 
     int x() const { return x_; }
     int y() const { return y_; }
@@ -141,6 +144,9 @@ class TextBox {
     int drawFontCharacter(font::GlyphFont& font, int code, int x, int y, int extraTop,
                           int* boxWidth);
     int drawGaiji(int number, int* boxWidth);
+    // Frames in the page-wait mark's strip; 0 when there is none to draw.
+    int pageWaitFrames() const;
+    std::uint32_t ticksSinceMarkFrame(std::uint32_t tick) const;
     void drawRuby(std::string_view ruby, int baseX, int baseY, int baseWidth);
     // Blends a coverage bitmap at (x, y) with the shadow rule; clips at the
     // rectangle's right and bottom edges.

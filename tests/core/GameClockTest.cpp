@@ -104,6 +104,20 @@ TEST(GameClock, NextTickIsDueAPeriodAfterTheLastTimerCall) {
     EXPECT_EQ(clock.msUntilNextTick(), 1);
 }
 
+TEST(GameClock, LaterTicksAreDueAUnitApartAndARestIsAtMostASecond) {
+    VirtualTimerDevice device(10);
+    GameClock clock;
+    ASSERT_TRUE(clock.start(10, device));
+    const int next = clock.msUntilTicks(1);
+    const int tenth = clock.msUntilTicks(10);
+    // Each reading rounds up on its own, a moment apart.
+    EXPECT_GE(tenth - next, 85);
+    EXPECT_LE(tenth - next, 91);
+    EXPECT_EQ(clock.msUntilTicks(kRestUntilInput), 1000);
+    EXPECT_GE(clock.msUntilTicks(0), 1) << "a rest of no ticks still waits for the next";
+    EXPECT_LE(clock.msUntilTicks(0), 11);
+}
+
 namespace {
 // Holds ended periods until the clock polls it, as the real timer does
 // between readings.

@@ -42,6 +42,10 @@ class SdlGamepad {
     static constexpr Uint32 kRepeatDelay = 400;
     static constexpr Uint32 kRepeatInterval = 100;
     bool repeat(Uint32 nowMs, std::deque<InputEvent>& out);
+    // When the next repeat is due (SDL's tick count), if a direction is held.
+    std::optional<Uint32> repeatDueMs() const {
+        return repeating_ ? std::optional<Uint32>(repeating_->dueMs) : std::nullopt;
+    }
 
     // Whether a button that stands for `virtualKey` is held on an open pad.
     bool holds(int virtualKey) const;

@@ -483,6 +483,11 @@ void SdlPlatform::waitForEvent(int timeoutMs) {
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
         timeout = std::min(timeout, static_cast<int>(ms));
     }
+    // A held D-pad repeats on SDL's clock, which no event marks.
+    if (const auto due = gamepad_.repeatDueMs()) {
+        const auto left = static_cast<Sint32>(*due - SDL_GetTicks());
+        timeout = std::min(timeout, std::max(0, static_cast<int>(left)));
+    }
     if (pending_.empty() && timeout > 0) {
         if (timeout <= kSleepOnlyMs) {
             // A rest of at most a tick or two: input that comes meanwhile
@@ -589,7 +594,9 @@ void SdlPlatform::takeModifiers(Uint16 mod, InputEvent& event) {
 bool SdlPlatform::pollEvent(InputEvent& event) {
     // Another copy asked to be shown instead of itself: bring the window
     // back and have it painted again. Looked for a few times a second, not
-    // every pass: a tenth of a second is no wait for the one who asked.
+    // every pass: a tenth of a second is no wait for the one who asked. A
+    // program resting at a still picture looks when it next wakes, within a
+    // second.
     const Uint32 now = SDL_GetTicks();
     const bool lookForRaise = now - lastRaiseLook_ >= kRaiseLookMs;
     if (lookForRaise) lastRaiseLook_ = now;
