@@ -38,6 +38,8 @@ namespace {
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
 constexpr std::uint32_t kFullRefreshTicks = 200;
+// A sound that ended is reaped within this many ticks.
+constexpr RestTicks kSoundReapTicks = 10;
 constexpr const char* kInstanceName = "brelin quilla bereton for Windows";
 } // namespace
 
@@ -458,13 +460,16 @@ void Program::rest(std::uint32_t passTick, bool eventsHandled) {
 }
 
 RestTicks Program::restTicks() const {
-    // Sounds are reaped and their ends told to the scene at every pass, and
-    // notices rise and sink with every tick.
-    if ((sound_ && sound_->BusyPlaces() > 0) || (notices_ && notices_->count() > 0))
-        return 1;
-    if (display_ && display_->transitionRunning())
+    // Notices rise and sink with every tick.
+    if ((notices_ && notices_->count() > 0) || (display_ && display_->transitionRunning()))
         return 1;
     RestTicks rest = std::min(scenes_.restTicks(), window_.restTicks());
+    // Sounds play, decode and fade on their own threads; the loop only
+    // reaps the ended ones and tells the scene, which keeps books by it.
+    // Input is handled after the reaping in its pass, so those books are
+    // fresh whenever the player acts.
+    if (sound_ && sound_->BusyPlaces() > 0)
+        rest = std::min(rest, kSoundReapTicks);
     if (state_.visible && !state_.moviePlaying) {
         const std::uint32_t since = clock_.now() - state_.lastFullRefresh;
         rest = std::min<RestTicks>(rest, since <= kFullRefreshTicks ? kFullRefreshTicks + 1 - since : 1);

@@ -70,6 +70,9 @@ class TitleMenuScene final : public Scene, private WidgetListener {
     bool onKeyUp(int key) override;
     WidgetGroup* widgets() override { return &group_; }
     std::string_view typeName() const override { return "title"; }
+    // Between its fades (which run while scenes switch) the title only
+    // answers input.
+    RestTicks restTicks() const override { return choice_ == Choice::None ? kRestUntilInput : 1; }
 
     // --- for tests and the runner ---
     bool active() const { return active_; }

@@ -18,6 +18,8 @@ class ParticleEffect : public ScreenEffect {
   public:
     using ScreenEffect::ScreenEffect;
     int fadeLevel() const { return fadeLevel_; }
+    // Particles move only when their pace says so.
+    RestTicks restTicks(std::uint32_t tick) const override { return timer_.rest(tick, drawInterval()); }
 
     // The most particles an effect keeps: counts come from scripts, and the
     // screen shows no more than this many flakes or fireflies to any use.

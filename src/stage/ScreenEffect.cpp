@@ -20,6 +20,12 @@ int EffectTimer::due(std::uint32_t tick, int interval) {
     return elapsed;
 }
 
+RestTicks EffectTimer::rest(std::uint32_t tick, int interval) const {
+    const int elapsed = static_cast<int>(tick - last_);
+    if (!started_ || elapsed < 0 || elapsed >= interval) return 1;
+    return static_cast<RestTicks>(interval - elapsed);
+}
+
 ScreenEffect::ScreenEffect(const EffectContext& context, EffectParameters parameters)
     : context_(context), parameters_(std::move(parameters)) {
     if (!context_.random) ownRandom_ = std::make_unique<Random>(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RestTicks.h"
 #include "media/picture/PngCodec.h"
 #include "media/surface/Surface.h"
 #include "stage/EffectContext.h"
@@ -29,6 +30,8 @@ class EffectTimer {
   public:
     // Ticks elapsed since the last due update, or 0 when this one is not due.
     int due(std::uint32_t tick, int interval);
+    // Ticks from `tick` until an update is due.
+    RestTicks rest(std::uint32_t tick, int interval) const;
 
   private:
     bool started_ = false;
@@ -49,6 +52,12 @@ class ScreenEffect {
 
     // Once per pass with the game clock's global tick count.
     virtual void update(std::uint32_t tick) { (void)tick; }
+    // Ticks from `tick` until an update can change anything; the next tick
+    // unless the effect keeps a pace of its own.
+    virtual RestTicks restTicks(std::uint32_t tick) const {
+        (void)tick;
+        return 1;
+    }
     Layer* layer() const { return layer_; }
     Layer* secondLayer() const { return second_; }
     // Particles fade and finish by themselves, a cut-in leaves early, the

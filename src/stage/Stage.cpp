@@ -475,11 +475,13 @@ void Stage::updateCamera() {
 }
 
 RestTicks Stage::restTicks() const {
-    const bool moving = effect_ || transition_->running() || camera_->running() ||
+    const bool moving = transition_->running() || camera_->running() ||
                         rotations_->running(RotationTarget::Background) ||
                         rotations_->running(RotationTarget::Foreground) ||
                         (current_ && !current_->animations().empty());
-    return moving ? 1 : kRestUntilInput;
+    if (moving) return 1;
+    if (!effect_ || (engine_.settings && !engine_.settings->screenEffect())) return kRestUntilInput;
+    return effect_->restTicks(engine_.clock ? engine_.clock->now() : 0);
 }
 
 void Stage::moveBackground(int x, int y, BackgroundRedraw redraw) {

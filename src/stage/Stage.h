@@ -95,8 +95,9 @@ class Stage {
     // pass; rotations wait while the whole screen shakes).
     void updateCamera();
     // Ticks from now until the stage changes on its own: at the next tick
-    // while an effect, a transition, the camera, a rotation or an animation
-    // runs (they move at every pass), else only when something changes it.
+    // while a transition, the camera, a rotation or an animation runs (they
+    // move at every pass), at the effect's pace while one runs, else only
+    // when something changes it.
     RestTicks restTicks() const;
     Camera& camera() { return *camera_; }
     StageRotations& rotations() { return *rotations_; }

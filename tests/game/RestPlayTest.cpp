@@ -3,6 +3,7 @@
 // the program's own assembly; the headless platform counts the rests (its
 // time is virtual, so a rest costs nothing there).
 #include "game/GamePlay.h"
+#include "app/TitleMenuScene.h"
 #include "media/sound/SoundFixtures.h"
 
 #include <gtest/gtest.h>
@@ -29,9 +30,9 @@ std::map<std::uint32_t, int> restsUntil(GamePlay& play, std::uint32_t tick) {
     return rests;
 }
 
-// A dark stage and a message window whose wait mark has three frames of
-// different colours, so that every frame it shows changes the screen.
-GameFiles markGame(const std::string& script) {
+// A dark stage and a message window whose wait mark (unless left out) has
+// three frames of different colours, so that every frame changes the screen.
+GameFiles markGame(const std::string& script, bool withMark = true) {
     Surface mark = test::solid(30, 10, 0xFF00FF00u);
     for (int y = 0; y < 10; ++y)
         for (int x = 10; x < 30; ++x)
@@ -39,54 +40,109 @@ GameFiles markGame(const std::string& script) {
     GameFiles files;
     files.script("start.sc", script)
         .picture("bg", "dark.png", test::solid(800, 600, 0xFF101010u))
-        .picture("sys", "msgPanel.png", test::solid(800, 200, 0x80404040u))
-        .picture("sys", "pauseAnime.png", std::move(mark));
+        .picture("sys", "msgPanel.png", test::solid(800, 200, 0x80404040u));
+    if (withMark) files.picture("sys", "pauseAnime.png", std::move(mark));
     return files;
 }
 
-// The part of the screen the message window covers.
-std::vector<std::uint32_t> windowArea(GamePlay& play) {
+// The screen, every fourth pixel of every fourth row: enough to see any
+// frame of the wait mark.
+std::vector<std::uint32_t> screen(GamePlay& play) {
     std::vector<std::uint32_t> pixels;
-    for (int y = 380; y < 600; ++y)
-        for (int x = 0; x < 800; ++x)
+    for (int y = 0; y < 600; y += 4)
+        for (int x = 0; x < 800; x += 4)
             pixels.push_back(play.pixel(x, y));
     return pixels;
 }
 
-} // namespace
-
-TEST(RestPlay, AtAStillClickWaitTheLoopRestsUntilTheWaitMarkMovesOn) {
-    GamePlay play(markGame(".stage * dark.png 0 0\n.panel 1\n.message 1 * * Hello\n"
-                           ".message 2 * * Two\n"));
-    ASSERT_GE(play.runUntilTraced("\tstate\t10"), 0) << play.trace();
-    play.runUntil(play.now() + 2);
-    // Rest by rest, as the loop rests: nothing may change on screen before
-    // the tick a rest ends at, and the mark must go on changing.
+struct Rests {
     RestTicks longest = 0;
-    int changes = 0;
-    auto shown = windowArea(play);
-    while (play.now() < 400) {
+    int changes = 0; // rests at whose end the screen had changed
+};
+
+// Plays until `tick` rest by rest, as the loop rests, and checks that nothing
+// changes on screen before the tick a rest ends at.
+Rests restAsTheLoopDoes(GamePlay& play, std::uint32_t until) {
+    Rests rests;
+    auto shown = screen(play);
+    while (play.now() < until && !play.ended()) {
         const std::uint32_t tick = play.now();
         const RestTicks rest = play.program().restTicks();
-        ASSERT_GE(rest, 1u);
-        ASSERT_LE(rest, 20u) << "the pointer check comes at least every 200 ms";
-        longest = std::max(longest, rest);
-        for (std::uint32_t t = 1; t < rest; ++t) {
+        EXPECT_GE(rest, 1u);
+        EXPECT_LE(rest, 20u) << "the pointer check comes at least every 200 ms";
+        rests.longest = std::max(rests.longest, rest);
+        for (std::uint32_t t = 1; t < rest && t < 20; ++t) {
             play.runUntil(tick + t);
-            ASSERT_EQ(windowArea(play), shown) << "the screen changed " << t << " ticks into a rest of "
-                                               << rest << " at tick " << tick;
+            if (screen(play) != shown) {
+                ADD_FAILURE() << "the screen changed " << t << " ticks into a rest of " << rest
+                              << " at tick " << tick;
+                return rests;
+            }
         }
-        play.runUntil(tick + rest);
-        const auto now = windowArea(play);
-        changes += now != shown;
-        shown = now;
+        play.runUntil(tick + std::max<RestTicks>(rest, 1));
+        auto now = screen(play);
+        rests.changes += now != shown;
+        shown = std::move(now);
     }
-    EXPECT_GE(longest, 5u) << "the loop woke at every tick";
-    // A frame every 10 ticks from the wait on.
-    EXPECT_GE(changes, 25);
-    // Input wakes the loop, and the message goes on.
-    play.act("click 400 300");
-    ASSERT_GE(play.runUntilTraced("\tmessage\t2", 100), 0) << play.trace();
+    return rests;
+}
+
+GameFiles& addMusic(GameFiles& files, const std::string& name) {
+    const int rate = 44100;
+    return files.file("bgm", name, test::encodeOgg(test::makeTone(5 * rate, 2, rate), 2, rate));
+}
+
+} // namespace
+
+TEST(RestPlay, AtAClickWaitTheLoopRestsUntilTheWaitMarkOrTheSnowMovesOn) {
+    const struct {
+        const char* what;
+        const char* before; // script lines before the message
+        bool mark;
+    } cases[] = {
+        {"in silence", "", true},
+        {"with music playing", ".playBGM m01.ogg\n", true},
+        // Without the mark, so that only the snow's own pace ends a rest.
+        {"with snow falling", ".effect Snow\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFiles files = markGame(std::string(".stage * dark.png 0 0\n") + c.before +
+                                   ".panel 1\n.message 1 * * Hello\n.message 2 * * Two\n",
+                                   c.mark);
+        addMusic(files, "m01.ogg");
+        for (const char* size : {"S", "M", "L"})
+            files.picture("sys", std::string("snow") + size + ".png", test::solid(4, 4, 0xFFFFFFFFu));
+        GamePlay play(files);
+        ASSERT_GE(play.runUntilTraced("\tstate\t10"), 0) << play.trace();
+        play.runUntil(play.now() + 2);
+        const Rests rests = restAsTheLoopDoes(play, 400);
+        EXPECT_GE(rests.longest, 5u) << "the loop woke at every tick";
+        // A frame of the mark or the snow every 10 ticks from the wait on.
+        EXPECT_GE(rests.changes, 25);
+        // Input wakes the loop, and the message goes on.
+        play.act("click 400 300");
+        ASSERT_GE(play.runUntilTraced("\tmessage\t2", 100), 0) << play.trace();
+    }
+}
+
+TEST(RestPlay, TheTitleRestsBetweenItsFadesWithItsMusicPlaying) {
+    GameFiles files = markGame(".wait 3000\n");
+    files.picture("sys", "topmenu.png", test::solid(800, 600, 0xFF336699u));
+    for (const auto& b : TitleMenuScene::kButtons)
+        files.picture("sys", std::string(b.picture),
+                      test::solid(b.hitArea.width(), b.hitArea.height(), 0xFF808080u));
+    addMusic(files, std::string(TitleMenuScene::kMusic));
+    GamePlay play(files, "");
+    ASSERT_GE(play.runUntilTraced("\tscene\ttitle", 100), 0) << play.trace();
+    // Faded in.
+    play.runUntil(play.now() + 100);
+    ASSERT_GE(play.tickOf("\tsound\tstart"), 0) << play.trace();
+    const Rests rests = restAsTheLoopDoes(play, play.now() + 200);
+    EXPECT_EQ(rests.longest, 10u) << "the music's reaping sets the longest rest";
+    EXPECT_EQ(rests.changes, 0);
+    play.act("click 690 65");
+    EXPECT_GE(play.runUntilTraced("\tscene\tgame", 500), 0) << play.trace();
 }
 
 TEST(RestPlay, WhatMovesOnItsOwnKeepsTheLoopAwakeAtEveryTick) {
@@ -98,10 +154,7 @@ TEST(RestPlay, WhatMovesOnItsOwnKeepsTheLoopAwakeAtEveryTick) {
         bool autoMode;
     } cases[] = {
         {"a timed wait", ".stage * dark.png 0 0\n.wait 3000\n", "", false},
-        {"snow falling at a click wait", ".stage * dark.png 0 0\n.effect Snow\n" + clickWait, "", false},
         {"auto mode at a click wait", ".stage * dark.png 0 0\n" + clickWait, "", true},
-        // Its end is told to the scene in the pass that finds it.
-        {"music playing at a click wait", ".playBGM m01.ogg\n.stage * dark.png 0 0\n" + clickWait, "", false},
         // The corner menu grows for 16 ticks from the touch.
         {"the game menu opening", ".stage * dark.png 0 0\n" + clickWait, "140 move 780 580\n", false},
     };
@@ -111,8 +164,6 @@ TEST(RestPlay, WhatMovesOnItsOwnKeepsTheLoopAwakeAtEveryTick) {
         files.picture("sys", "gameMenuBack.png", test::solid(160, 160, 0xFF3050A0u));
         for (const char* item : {"Skip", "Auto", "QSave", "System", "Load", "Save"})
             files.picture("sys", std::string("gameMenu") + item + ".png", test::solid(30, 20, 0xFFFF0000u));
-        const int rate = 44100;
-        files.file("bgm", "m01.ogg", test::encodeOgg(test::makeTone(5 * rate, 2, rate), 2, rate));
         GamePlay play(files, "start.sc", c.input);
         play.runUntil(150);
         if (c.autoMode) {
