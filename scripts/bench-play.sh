@@ -25,12 +25,10 @@ done
 source "$(dirname "${BASH_SOURCE[0]}")/../tests/xvfb/x_session.sh"
 
 "$tools/quilla-demo" "$work/game" >/dev/null
-# The game's first script, read before the archive's: a still stage with its
-# message waiting for a click, then the same with snow falling.
-mkdir -p "$work/loose/scr"
+# The game's first script: a still stage with its message waiting for a
+# click, then the same with snow falling.
 printf '%s\n' '.stage * bg_station.png 0 0' '.panel 10' '.message 1 * * still' \
-  '.effect Snow' '.message 2 * * snow' '.message 3 * * end' |
-  iconv -f utf-8 -t cp932 > "$work/loose/scr/test.sc"
+  '.effect Snow' '.message 2 * * snow' '.message 3 * * end' | loose_script
 
 start_x_session 1280x1024
 export SDL_AUDIODRIVER=dummy

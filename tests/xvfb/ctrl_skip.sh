@@ -10,10 +10,7 @@ tools="$build/tools"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 copy_demo_game "$build"
-# The game's first script, read before the archive's.
-mkdir -p "$work/loose/scr"
-for i in $(seq 30); do echo ".message $i * * line $i"; done |
-  iconv -f utf-8 -t cp932 > "$work/loose/scr/test.sc"
+for i in $(seq 30); do echo ".message $i * * line $i"; done | loose_script
 
 # The headless run: a new game, then Ctrl held until the title is back.
 printf '150 click 690 65\n320 keydown ctrl\n900 shot %s\n' "$work/headless-title.png" \

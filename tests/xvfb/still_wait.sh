@@ -9,10 +9,8 @@ tools="$build/tools"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 copy_demo_game "$build"
-# The game's first script, read before the archive's.
-mkdir -p "$work/loose/scr"
 printf '%s\n' '.stage * bg_station.png 0 0' '.panel 10' '.message 1 * * first' \
-  '.message 2 * * second' | iconv -f utf-8 -t cp932 > "$work/loose/scr/test.sc"
+  '.message 2 * * second' | loose_script
 
 start_x_session 1024x768
 SDL_AUDIODRIVER=dummy "$tools/quilla" --loose "$work/loose" "$work/game" \

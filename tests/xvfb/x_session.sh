@@ -1,7 +1,7 @@
 # Sourced by the X display tests: a scratch folder ($work), a virtual X
 # server with a window manager (start_x_session WIDTHxHEIGHT), failing with
 # a message (fail), bounded X client calls (x), the demo game
-# (copy_demo_game), and cleaning up after all of it, including the program
+# (copy_demo_game) and a first script for it (loose_script), and cleaning up after all of it, including the program
 # under test when its pid is in $quilla_pid.
 work="$(mktemp -d)"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -22,6 +22,13 @@ trap cleanup EXIT
 copy_demo_game() {
   [[ -f "$1/demo-game/scr.paz" ]] || fail "no demo game in $1/demo-game"
   mkdir "$work/game" && cp "$1/demo-game/"*.paz "$work/game/"
+}
+
+# The game's first script, read before the archive's (quilla --loose
+# "$work/loose"): the UTF-8 lines on standard input, stored in Shift-JIS.
+loose_script() {
+  mkdir -p "$work/loose/scr"
+  iconv -f utf-8 -t cp932 > "$work/loose/scr/test.sc"
 }
 
 start_x_session() {
