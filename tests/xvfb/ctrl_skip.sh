@@ -10,7 +10,7 @@ tools="$build/tools"
 source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 
 copy_demo_game "$build"
-for i in $(seq 30); do echo ".message $i * * line $i"; done | loose_script
+for i in $(seq 30); do echo ".message $i * * line$i"; done | loose_script
 
 # The headless run: a new game, then Ctrl held until the title is back.
 printf '150 click 690 65\n320 keydown ctrl\n900 shot %s\n' "$work/headless-title.png" \
