@@ -170,7 +170,7 @@ RestTicks GameWorld::clickWaitRest(std::uint32_t now) {
     // The game menu moves at every pass from the moment it starts to open.
     if (aids_->menu().phase() != GameMenu::Phase::Closed) return 1;
     RestTicks rest = text_ ? text_->waitMarkRest(now) : kRestUntilInput;
-    if (const Stage* s = stage()) rest = std::min(rest, s->restTicks());
+    if (const Stage* s = stage()) rest = std::min(rest, s->restTicks(now));
     return rest;
 }
 

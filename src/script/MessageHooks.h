@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/RestTicks.h"
 #include "core/Scene.h" // ButtonState
 
 #include <cstdint>
@@ -43,8 +42,6 @@ class MessageHooks {
     // The page in a click wait was advanced: the wait mark goes.
     virtual void pageDone() = 0;
     virtual void animateWaitMark(std::uint32_t now) = 0;
-    // Ticks from `now` until the wait mark shows its next frame.
-    virtual RestTicks waitMarkRest(std::uint32_t now) const = 0;
 
     // --- the panel ---
     virtual bool hasPanel() const = 0;

@@ -474,14 +474,14 @@ void Stage::updateCamera() {
     if (!camera_->shaking()) rotations_->advance();
 }
 
-RestTicks Stage::restTicks() const {
+RestTicks Stage::restTicks(std::uint32_t now) const {
     const bool moving = transition_->running() || camera_->running() ||
                         rotations_->running(RotationTarget::Background) ||
                         rotations_->running(RotationTarget::Foreground) ||
                         (current_ && !current_->animations().empty());
     if (moving) return 1;
     if (!effect_ || (engine_.settings && !engine_.settings->screenEffect())) return kRestUntilInput;
-    return effect_->restTicks(engine_.clock ? engine_.clock->now() : 0);
+    return effect_->restTicks(now);
 }
 
 void Stage::moveBackground(int x, int y, BackgroundRedraw redraw) {

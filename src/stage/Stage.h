@@ -94,11 +94,11 @@ class Stage {
     // Moves the camera's running mode and the rotation animations (once per
     // pass; rotations wait while the whole screen shakes).
     void updateCamera();
-    // Ticks from now until the stage changes on its own: at the next tick
+    // Ticks from `now` until the stage changes on its own: at the next tick
     // while a transition, the camera, a rotation or an animation runs (they
     // move at every pass), at the effect's pace while one runs, else only
     // when something changes it.
-    RestTicks restTicks() const;
+    RestTicks restTicks(std::uint32_t now) const;
     Camera& camera() { return *camera_; }
     StageRotations& rotations() { return *rotations_; }
     Cutins& cutins() { return *cutins_; }

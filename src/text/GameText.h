@@ -63,6 +63,8 @@ class GameText final : public MessageHooks,
 
     MessageWindow& window() { return *window_; }
     ChoiceList& choices() { return *choices_; }
+    // Ticks from `now` until the wait mark shows its next frame.
+    RestTicks waitMarkRest(std::uint32_t now) const;
     // The key of the current speaker (empty for nobody), for lip-sync.
     const std::string& speaker() const { return speaker_; }
     int textY() const { return textY_; }
@@ -82,7 +84,6 @@ class GameText final : public MessageHooks,
     void speakerNone() override;
     void pageDone() override;
     void animateWaitMark(std::uint32_t now) override;
-    RestTicks waitMarkRest(std::uint32_t now) const override;
     bool hasPanel() const override;
     bool panelHidden() const override;
     void showPanel() override;

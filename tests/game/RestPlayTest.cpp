@@ -79,7 +79,8 @@ Rests restAsTheLoopDoes(GamePlay& play, std::uint32_t until) {
                 return rests;
             }
         }
-        play.runUntil(tick + std::max<RestTicks>(rest, 1));
+        // Bounded, so that a rest without end fails above instead of hanging.
+        play.runUntil(tick + std::clamp<RestTicks>(rest, 1, 20));
         auto now = screen(play);
         rests.changes += now != shown;
         shown = std::move(now);
