@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RestTicks.h"
 #include "media/layer/Layer.h"
 
 #include <cstdint>
@@ -49,6 +50,12 @@ class Animation {
     virtual void update(std::uint32_t tick) = 0;
     // Called once a script was added.
     virtual void finalise() {}
+    // Ticks from `now` until an update can show another frame; the next
+    // tick unless the animation keeps a clock of its own.
+    virtual RestTicks restTicks(std::uint32_t now) const {
+        (void)now;
+        return 1;
+    }
 
     // Places the layer on `frame` (hidden when there is none).
     void showFrame(AnimationFrame* frame);

@@ -18,6 +18,9 @@ class CrossFadeEffect final : public ScreenEffect {
 
     CrossFadeEffect(const EffectContext& context, EffectParameters parameters, Target target);
     void update(std::uint32_t tick) override;
+    RestTicks restTicks(std::uint32_t tick) const override {
+        return pictureCount() < 2 ? kRestUntilInput : timer_.rest(tick, parameters_.speed);
+    }
     std::string_view name() const override {
         return target_ == Target::Background ? "CrossFade2" : "CrossFade";
     }

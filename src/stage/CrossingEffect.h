@@ -17,6 +17,7 @@ class CrossingEffect final : public ScreenEffect {
     CrossingEffect(const EffectContext& context, EffectParameters parameters);
     ~CrossingEffect() override;
     void update(std::uint32_t tick) override;
+    RestTicks restTicks(std::uint32_t tick) const override { return timer_.rest(tick, drawInterval()); }
     void requestFadeOut() override;
     std::string_view name() const override { return "Crossing"; }
 

@@ -92,4 +92,13 @@ void CutinEffect::update(std::uint32_t tick) {
     }
 }
 
+RestTicks CutinEffect::restTicks(std::uint32_t tick) const {
+    if (phase_ == Phase::Done || !picture_) return kRestUntilInput;
+    // Held without an end, the picture stays until a fade-out is asked for,
+    // which a script command does in a pass of its own.
+    if (phase_ == Phase::Holding && parameters_.count < 0 && !fadeOutRequested())
+        return kRestUntilInput;
+    return timer_.rest(tick, kUpdateTicks);
+}
+
 } // namespace quilla

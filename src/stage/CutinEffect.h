@@ -17,6 +17,7 @@ class CutinEffect final : public ScreenEffect {
     CutinEffect(const EffectContext& context, EffectParameters parameters);
     ~CutinEffect() override;
     void update(std::uint32_t tick) override;
+    RestTicks restTicks(std::uint32_t tick) const override;
     std::string_view name() const override { return "Cutin"; }
 
     Phase phase() const { return phase_; }

@@ -97,4 +97,12 @@ void EyeAnimation::update(std::uint32_t tick) {
     ++step_;
 }
 
+RestTicks EyeAnimation::restTicks(std::uint32_t now) const {
+    if (!started()) return kRestUntilInput;
+    // The first update sets the clock up and shows the first step at once.
+    if (fresh_) return 1;
+    const int left = wait_ - static_cast<int>(now - lastTick_);
+    return left > 1 ? static_cast<RestTicks>(left) : 1;
+}
+
 } // namespace quilla

@@ -37,6 +37,7 @@ class EyeAnimation final : public Animation {
     void addFrame(std::string_view kind, AnimationFrame* frame) override;
     void start(std::uint32_t now) override;
     void update(std::uint32_t tick) override;
+    RestTicks restTicks(std::uint32_t now) const override;
 
     int sequenceNumber() const { return sequence_; }
     // The state last shown (-1 before the first step).

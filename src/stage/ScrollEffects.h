@@ -16,6 +16,7 @@ class WScrollEffect final : public ScreenEffect {
   public:
     WScrollEffect(const EffectContext& context, EffectParameters parameters);
     void update(std::uint32_t tick) override;
+    RestTicks restTicks(std::uint32_t tick) const override { return timer_.rest(tick, drawInterval()); }
     std::string_view name() const override { return "WScroll"; }
 
     const Surface* picture() const { return picture_.get(); }
@@ -49,6 +50,7 @@ class SwayScrollEffect final : public ScreenEffect {
 
     SwayScrollEffect(const EffectContext& context, EffectParameters parameters, Kind kind);
     void update(std::uint32_t tick) override;
+    RestTicks restTicks(std::uint32_t tick) const override { return timer_.rest(tick, drawInterval()); }
     std::string_view name() const override {
         return kind_ == Kind::Pausing ? "WScroll2" : "WScroll3";
     }

@@ -137,4 +137,11 @@ void SequenceAnimation::update(std::uint32_t tick) {
     }
 }
 
+RestTicks SequenceAnimation::restTicks(std::uint32_t now) const {
+    if (!running_) return kRestUntilInput;
+    if (restart_) return 1;
+    const int left = wait_ - static_cast<int>(now - lastTick_);
+    return left > 1 ? static_cast<RestTicks>(left) : 1;
+}
+
 } // namespace quilla

@@ -36,6 +36,7 @@ class SequenceAnimation final : public Animation {
     void addScript(std::string_view script);
     void start(std::uint32_t now) override;
     void update(std::uint32_t tick) override;
+    RestTicks restTicks(std::uint32_t now) const override;
 
     bool running() const { return running_; }
     const std::vector<Command>& commands() const { return commands_; }

@@ -12,6 +12,7 @@
 #include "util/ShiftJis.h"
 #include "util/Trace.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -477,11 +478,16 @@ void Stage::updateCamera() {
 RestTicks Stage::restTicks(std::uint32_t now) const {
     const bool moving = transition_->running() || camera_->running() ||
                         rotations_->running(RotationTarget::Background) ||
-                        rotations_->running(RotationTarget::Foreground) ||
-                        (current_ && !current_->animations().empty());
+                        rotations_->running(RotationTarget::Foreground);
     if (moving) return 1;
-    if (!effect_ || (engine_.settings && !engine_.settings->screenEffect())) return kRestUntilInput;
-    return effect_->restTicks(now);
+    RestTicks rest = kRestUntilInput;
+    // The animations move only when updateAnimations() would move them.
+    const bool animationsOn = !engine_.settings || engine_.settings->animation();
+    if (current_ && animationsOn && host_.animating())
+        rest = current_->animations().restTicks(now, host_.voiceLevel().active);
+    if (effect_ && (!engine_.settings || engine_.settings->screenEffect()))
+        rest = std::min(rest, effect_->restTicks(now));
+    return rest;
 }
 
 void Stage::moveBackground(int x, int y, BackgroundRedraw redraw) {

@@ -2,6 +2,8 @@
 
 #include "stage/AnimationFile.h"
 
+#include <algorithm>
+
 namespace quilla {
 
 namespace {
@@ -157,6 +159,17 @@ void StageAnimations::release() {
     sequences_.clear();
     frames_.clear();
     parts_.clear();
+}
+
+RestTicks StageAnimations::restTicks(std::uint32_t now, bool voicePlaying) const {
+    for (const auto& [key, mouth] : mouths_)
+        if (voicePlaying || mouth->state() != MouthAnimation::Closed) return 1;
+    RestTicks rest = kRestUntilInput;
+    for (const auto& [key, eye] : eyes_)
+        rest = std::min(rest, eye->restTicks(now));
+    for (const auto& [key, sequence] : sequences_)
+        rest = std::min(rest, sequence->restTicks(now));
+    return rest;
 }
 
 bool StageAnimations::anySequenceRunning() const {

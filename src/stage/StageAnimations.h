@@ -69,6 +69,10 @@ class StageAnimations {
     // Deletes every animation and frame.
     void release();
 
+    // Ticks from `now` until an update can change a frame: the blinks and
+    // sequences by their own clocks, the lips at every tick while a voice
+    // plays or a mouth is still open.
+    RestTicks restTicks(std::uint32_t now, bool voicePlaying) const;
     bool anySequenceRunning() const;
     // Shuts every mouth at once (the voice was stopped).
     void closeMouths();

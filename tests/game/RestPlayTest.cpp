@@ -5,6 +5,7 @@
 #include "game/GamePlay.h"
 #include "app/TitleMenuScene.h"
 #include "media/sound/SoundFixtures.h"
+#include "stage/StageFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,69 @@ TEST(RestPlay, AtAClickWaitTheLoopRestsUntilTheWaitMarkOrTheSnowMovesOn) {
         // A frame of the mark or the snow every 10 ticks from the wait on.
         EXPECT_GE(rests.changes, 25);
         // Input wakes the loop, and the message goes on.
+        play.act("click 400 300");
+        ASSERT_GE(play.runUntilTraced("\tmessage\t2", 100), 0) << play.trace();
+    }
+}
+
+TEST(RestPlay, AtAClickWaitThePartsThatMoveOnTheirOwnSetTheRest) {
+    // No wait mark: only the part itself ends a rest. Each row's part changes
+    // the screen at its own pace, and never inside a rest.
+    // A panorama whose every column differs from its neighbours.
+    auto wide = [] {
+        Surface picture;
+        EXPECT_TRUE(picture.Create(1000, 600, 32));
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 1000; ++x)
+                picture.row32(y)[x] = 0xFF000000u | static_cast<std::uint32_t>(x * 16);
+        return picture;
+    };
+    const auto eyes = test::AniWriter()
+                          .frame("eyes " + test::kEyeOpen, 8, 8, 500, 300, 0xFF00FF00u)
+                          .frame("eyes " + test::kEyeHalf, 8, 8, 500, 300, 0xFFFFFF00u)
+                          .frame("eyes " + test::kEyeClosed, 8, 8, 500, 300, 0xFFFF0000u)
+                          .bytes();
+    const auto lamp = test::AniWriter()
+                          .frame("lamp A", 8, 8, 100, 100, 0xFFFFFF00u)
+                          .script("lamp @;A:7;*:13;~")
+                          .bytes();
+    const struct {
+        const char* what;
+        std::string stage; // the lines before the message
+        RestTicks longestAtLeast;
+        int changesAtLeast; // over 300 ticks
+        // (The window's pointer check may cut a rest short: at most 20 ticks.)
+    } cases[] = {
+        // Sequence 2 holds the eyes open 150 to 650 ticks a cycle, then
+        // blinks in four steps of 10 to 20 ticks.
+        {"blinking eyes", ".stage * eyes.png 0 0\n", 20, 4},
+        {"a sequence animation", ".stage * lamp.png 0 0\n", 10, 25},
+        {"cross-fading pictures", ".stage * dark.png 0 0\n.effect CrossFade a.png:b.png 16 6\n", 6, 40},
+        {"the crossing signal", ".stage * dark.png 0 0\n.effect Crossing\n", 10, 5},
+        {"a panorama", ".stage * dark.png 0 0\n.effect WScroll wide.png:0 -1 10\n", 10, 25},
+        {"a cut-in held for a while", ".stage * dark.png 0 0\n.effect Cutin cut.png 100 150\n", 4,
+         10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameFiles files = markGame(c.stage + ".panel 1\n.message 1 * * Hello\n.message 2 * * Two\n",
+                                   false);
+        files.picture("bg", "eyes.png", test::solid(800, 600, 0xFF202020u))
+            .file("bg", "eyes.ani", eyes)
+            .picture("bg", "lamp.png", test::solid(800, 600, 0xFF202020u))
+            .file("bg", "lamp.ani", lamp)
+            .picture("bg", "a.png", test::solid(800, 600, 0xFF0000FFu))
+            .picture("bg", "b.png", test::solid(800, 600, 0xFFFF8000u))
+            .picture("bg", "cut.png", test::solid(800, 200, 0xFF00FFFFu))
+            .picture("bg", "wide.png", wide())
+            .picture("sys", "crossing1.png", test::solid(40, 40, 0xFFFF0000u))
+            .picture("sys", "crossing2.png", test::solid(40, 40, 0xFFFFFF00u));
+        GamePlay play(files);
+        ASSERT_GE(play.runUntilTraced("\tstate\t10"), 0) << play.trace();
+        play.runUntil(play.now() + 2);
+        const Rests rests = restAsTheLoopDoes(play, play.now() + 300);
+        EXPECT_GE(rests.longest, c.longestAtLeast) << "the loop woke before the part was due";
+        EXPECT_GE(rests.changes, c.changesAtLeast) << "the part stopped moving";
         play.act("click 400 300");
         ASSERT_GE(play.runUntilTraced("\tmessage\t2", 100), 0) << play.trace();
     }
