@@ -167,9 +167,9 @@ bool GameWorld::animationRunning(int number) {
 }
 
 RestTicks GameWorld::clickWaitRest(std::uint32_t now) {
-    // The game menu moves at every pass from the moment it starts to open.
-    if (aids_->menu().phase() != GameMenu::Phase::Closed) return 1;
-    RestTicks rest = text_ ? text_->waitMarkRest(now) : kRestUntilInput;
+    RestTicks rest = aids_->menu().restTicks();
+    if (rest == 1) return 1;
+    if (text_) rest = std::min(rest, text_->waitMarkRest(now));
     if (const Stage* s = stage()) rest = std::min(rest, s->restTicks(now));
     return rest;
 }

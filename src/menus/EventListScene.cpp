@@ -93,6 +93,13 @@ void EventListScene::step() {
     }
 }
 
+RestTicks EventListScene::interactiveRest() const {
+    if (exitPending_) return 1;
+    for (const auto& e : entries_)
+        if (e->opacity != e->target) return 1;
+    return kRestUntilInput;
+}
+
 void EventListScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
     if (!interactive()) return;
     for (auto& e : entries_)

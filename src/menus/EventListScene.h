@@ -52,6 +52,7 @@ class EventListScene final : public FadingMenuScene, private WidgetListener {
     void Clicked(std::string_view name) override { onButtonClicked(name); }
     void onFadedIn() override;
     void step() override;
+    RestTicks interactiveRest() const override;
     void applyFade() override;
     void buildList();
     Rect entryArea(const Entry& e) const;

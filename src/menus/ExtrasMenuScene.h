@@ -40,6 +40,9 @@ class ExtrasMenuScene final : public FadingMenuScene, private WidgetListener {
 
     void Clicked(std::string_view name) override { onButtonClicked(name); }
     void step() override;
+    RestTicks interactiveRest() const override {
+        return action_ == Action::None ? kRestUntilInput : 1;
+    }
 
     int route_;
     Action action_ = Action::None;

@@ -48,6 +48,12 @@ void ExtrasSelectScene::step() {
     }
 }
 
+RestTicks ExtrasSelectScene::interactiveRest() const {
+    for (const Tile& t : tiles_)
+        if (t.opacity != t.target) return 1;
+    return kRestUntilInput;
+}
+
 void ExtrasSelectScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
     if (!interactive()) return;
     if (motion == MouseMotion::Move) {

@@ -49,6 +49,7 @@ class ExtrasSelectScene final : public FadingMenuScene {
     };
 
     void step() override;
+    RestTicks interactiveRest() const override;
     void applyFade() override;
     void choose(int x, int y);
 

@@ -140,6 +140,11 @@ bool FadingMenuScene::update() {
     return true;
 }
 
+RestTicks FadingMenuScene::restTicks() const {
+    if (inert_) return kRestUntilInput;
+    return interactive() ? interactiveRest() : 1;
+}
+
 void FadingMenuScene::leaveGame() {
     if (!engine_.scenesFactory) return;
     (void)scheduleNext(engine_.scenesFactory->makeTitleMenu());

@@ -37,6 +37,9 @@ class FadingMenuScene : public Scene {
     bool enter() override;
     bool leave() override;
     bool update() override;
+    // Nothing moves in an inert scene; a fading one moves at every tick; an
+    // interactive one says what it still has to do.
+    RestTicks restTicks() const final;
     // The window's return to the title: a new title menu follows.
     void leaveGame() override;
 
@@ -57,6 +60,9 @@ class FadingMenuScene : public Scene {
     virtual void onLeaving() {}
     // The scene's own work of one pass while interactive.
     virtual void step() {}
+    // Ticks until step() has something to do: the next tick while an item
+    // still fades towards its opacity or a request waits for the next pass.
+    virtual RestTicks interactiveRest() const { return 1; }
     // Applies the fade to the scene's layers; the default fades those given
     // to showLayer().
     virtual void applyFade();

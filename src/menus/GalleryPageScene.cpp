@@ -175,6 +175,13 @@ void GalleryPageScene::step() {
     }
 }
 
+RestTicks GalleryPageScene::interactiveRest() const {
+    if (action_ != Action::None) return 1;
+    for (const auto& t : thumbs_)
+        if (t->opacity != t->target) return 1;
+    return kRestUntilInput;
+}
+
 void GalleryPageScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
     if (!interactive()) return;
     for (auto& t : thumbs_)

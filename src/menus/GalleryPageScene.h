@@ -82,6 +82,7 @@ class GalleryPageScene final : public FadingMenuScene, private WidgetListener {
     void Clicked(std::string_view name) override { onButtonClicked(name); }
     void onFadedIn() override;
     void step() override;
+    RestTicks interactiveRest() const override;
     void applyFade() override;
     void applyCorrections();
     void startTheme();

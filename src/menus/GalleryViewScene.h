@@ -34,6 +34,10 @@ class GalleryViewScene final : public Scene {
     ~GalleryViewScene() override;
 
     bool update() override;
+    // Still between pictures; the cross-fade and the way out move each tick.
+    RestTicks restTicks() const override {
+        return started_ && !runner_.running() && !leaving_ ? kRestUntilInput : 1;
+    }
     void onMouse(int x, int y, ButtonState state, MouseMotion motion) override;
     void onWheel(int x, int y, int delta) override;
     bool onKeyDown(int key) override;

@@ -228,25 +228,27 @@ void MusicRoomScene::step() {
     }
     const std::uint32_t now = menuTicks();
     if (now == lastTick_) return;
+    const bool sounding = engine_.sound && place_ >= 0 && engine_.sound->Exists(place_);
+    if (playing_ && !sounding) {
+        // The track ended: the next one follows, and the mark with it.
+        place_ = -1;
+        if (engine_.sound) engine_.sound->DetachMeter(&meter_);
+        const int next = wrap(playingTrack_ + 1);
+        trace("ended", playingTrack_);
+        play(next);
+        select(next);
+    }
+    // The time and the meter move on at the meter's own pace; what the
+    // player changed shows at once.
+    if (!displayDirty_ && now - lastTick_ < kMeterRefreshTicks) return;
     const std::uint32_t elapsed = now - lastTick_;
     lastTick_ = now;
 
     int seconds = 0;
-    if (playing_) {
-        if (engine_.sound && place_ >= 0 && engine_.sound->Exists(place_)) {
-            const std::int64_t samples = std::max<std::int64_t>(0, engine_.sound->Position(place_));
-            seconds = static_cast<int>(std::min<std::int64_t>(samples / kSampleRate, 1 << 30));
-            if (seconds != shownSeconds_) displayDirty_ = true;
-        } else {
-            // The track ended: the next one follows, and the mark with it.
-            place_ = -1;
-            if (engine_.sound) engine_.sound->DetachMeter(&meter_);
-            const int next = wrap(playingTrack_ + 1);
-            trace("ended", playingTrack_);
-            play(next);
-            select(next);
-            seconds = 0;
-        }
+    if (playing_ && engine_.sound && place_ >= 0 && engine_.sound->Exists(place_)) {
+        const std::int64_t samples = std::max<std::int64_t>(0, engine_.sound->Position(place_));
+        seconds = static_cast<int>(std::min<std::int64_t>(samples / kSampleRate, 1 << 30));
+        if (seconds != shownSeconds_) displayDirty_ = true;
     }
     if (displayDirty_) {
         shownSeconds_ = seconds;
@@ -270,6 +272,13 @@ void MusicRoomScene::step() {
             drawBars();
         }
     }
+}
+
+RestTicks MusicRoomScene::interactiveRest() const {
+    if (exitPending_ || displayDirty_ || markedTrack_ != playingTrack_) return 1;
+    if (!playing_) return kRestUntilInput;
+    const std::uint32_t since = menuTicks() - lastTick_;
+    return since >= kMeterRefreshTicks ? 1 : kMeterRefreshTicks - since;
 }
 
 void MusicRoomScene::drawBars() {

@@ -37,6 +37,10 @@ class MusicRoomScene final : public FadingMenuScene, private WidgetListener {
     static constexpr int kHighlightAlpha = 128;
     static constexpr std::uint32_t kMeterColour = 0x644B32;
     static constexpr int kMeterAlpha = 100;
+    // The ticks between refreshes of the meter and the time while a track
+    // plays. The meter runs with the ticks elapsed since its last run, so its
+    // bars fall as fast as when it ran every tick.
+    static constexpr RestTicks kMeterRefreshTicks = 3;
 
     MusicRoomScene(Engine& engine);
     ~MusicRoomScene() override;
@@ -67,6 +71,7 @@ class MusicRoomScene final : public FadingMenuScene, private WidgetListener {
 
     void Clicked(std::string_view name) override { onButtonClicked(name); }
     void step() override;
+    RestTicks interactiveRest() const override;
     void onFadedIn() override;
     void onLeaving() override;
 

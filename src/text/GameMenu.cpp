@@ -206,6 +206,14 @@ void GameMenu::closeAtOnce() {
     lastButton_ = false;
 }
 
+RestTicks GameMenu::restTicks() const {
+    if (phase_ == Phase::Closed || !built_) return kRestUntilInput;
+    if (phase_ != Phase::Open) return 1;
+    for (int i = 0; i < kItems; ++i)
+        if (!item(i).settled()) return 1;
+    return kRestUntilInput;
+}
+
 void GameMenu::update() {
     if (!built_) return;
     LayerList* layers = services_.layers;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RestTicks.h"
 #include "media/layer/Layer.h"
 #include "media/surface/Surface.h"
 #include "text/GameMenuItem.h"
@@ -90,6 +91,9 @@ class GameMenu {
     static bool inMenuArea(int x, int y) { return x >= 634 && x < 800 && y >= 425 && y < 600; }
 
     Phase phase() const { return phase_; }
+    // Ticks until the menu moves on its own: never while closed, or while
+    // open with every item at its opacity; the next tick otherwise.
+    RestTicks restTicks() const;
     int width() const { return width_; }
     int height() const { return height_; }
     int backgroundAlpha() const { return alpha_; }

@@ -38,6 +38,8 @@ class GameMenuItem {
     // `ticks` of fading towards the rest or hover opacity.
     void fade(int ticks);
     bool hit(int x, int y) const { return hasLayer_ && rect_.contains(x, y); }
+    // Whether fading has reached the rest or hover opacity.
+    bool settled() const { return hovered_ ? alpha_ >= 255 : alpha_ == kRestAlpha; }
 
     bool enabled() const { return enabled_; }
     void setEnabled(bool enabled) { enabled_ = enabled; }

@@ -2,6 +2,7 @@
 // selection tiles, a route's menu, the gallery and its full-screen view, the
 // event replay and its way back, and the music room.
 #include "game/GamePlay.h"
+#include "game/RestCheck.h"
 
 #include "app/TitleMenuScene.h"
 #include "core/Engine.h"
@@ -592,6 +593,61 @@ TEST(ExtrasPlay, MusicRoomPlaysWrapsStopsAndFollowsAnEndedTrack) {
     EXPECT_EQ(room->playingTrack(), 24);
 
     clickTo(play, 760, 577, "extras");
+}
+
+// --- resting --------------------------------------------------------------------------
+
+// A still extras screen lets the loop sleep until input; what fades or plays
+// wakes it at its own pace, and the screen never changes inside a rest.
+TEST(ExtrasPlay, StillScreensRestAndWhatMovesWakesTheLoopAtItsOwnPace) {
+    GamePlay play(extrasGame());
+    reachExtras(play);
+    play.runUntil(play.now() + 70); // the tiles reach their dim opacity
+    test::Rests rests = test::restAsTheLoopDoes(play, play.now() + 100);
+    EXPECT_EQ(rests.longest, 20u) << "the selection at rest wakes only for the pointer check";
+    EXPECT_EQ(rests.changes, 0);
+    // A hovered tile brightens tick by tick, then the screen rests again.
+    play.act("move 284 28");
+    play.runUntil(play.now() + 1);
+    EXPECT_EQ(play.program().restTicks(), 1u);
+    rests = test::restAsTheLoopDoes(play, play.now() + 100);
+    EXPECT_GE(rests.changes, 30) << "the tile stopped fading";
+    EXPECT_EQ(rests.longest, 20u);
+
+    clickTo(play, 600, 100, "extrasMenu");
+    rests = test::restAsTheLoopDoes(play, play.now() + 60);
+    EXPECT_EQ(rests.longest, 20u) << "the route's menu at rest";
+    clickTo(play, 170, 100, "gallery");
+    play.runUntil(play.now() + 100); // the page and its thumbnails fade in
+    rests = test::restAsTheLoopDoes(play, play.now() + 100);
+    EXPECT_EQ(rests.longest, 10u) << "the page rests between the theme music's reapings";
+    EXPECT_EQ(rests.changes, 0);
+
+    clickTo(play, 90, 100, "galleryView");
+    play.act("click 400 300"); // finishes the cross-fade
+    play.runUntil(play.now() + 3);
+    rests = test::restAsTheLoopDoes(play, play.now() + 60);
+    EXPECT_EQ(rests.longest, 10u) << "the full view at rest";
+    EXPECT_EQ(rests.changes, 0);
+    while (current<GalleryViewScene>(play) && play.now() < 20000) {
+        play.act("click 400 300");
+        play.runUntil(play.now() + 30);
+    }
+    ASSERT_TRUE(waitScene(play, "gallery", 2)) << play.trace();
+    clickTo(play, 760, 577, "extrasMenu");
+    clickTo(play, 760, 577, "extras");
+
+    // The music room: still while stopped; the meter refreshes on its own
+    // pace while a track plays.
+    clickTo(play, 100, 100, "musicRoom");
+    play.runUntil(play.now() + 5);
+    rests = test::restAsTheLoopDoes(play, play.now() + 60);
+    EXPECT_EQ(rests.longest, 20u) << "the stopped room";
+    play.act("click 200 535\nclick 634 200"); // track 25, Play
+    play.runUntil(play.now() + 40);
+    rests = test::restAsTheLoopDoes(play, play.now() + 120);
+    EXPECT_EQ(rests.longest, MusicRoomScene::kMeterRefreshTicks);
+    EXPECT_GE(rests.changes, 20) << "the meter stopped moving";
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // the program's own assembly; the headless platform counts the rests (its
 // time is virtual, so a rest costs nothing there).
 #include "game/GamePlay.h"
+#include "game/RestCheck.h"
 #include "app/TitleMenuScene.h"
 #include "media/sound/SoundFixtures.h"
 #include "stage/StageFixture.h"
@@ -17,6 +18,8 @@
 using namespace quilla;
 using test::GameFiles;
 using test::GamePlay;
+using test::restAsTheLoopDoes;
+using test::Rests;
 
 namespace {
 
@@ -44,49 +47,6 @@ GameFiles markGame(const std::string& script, bool withMark = true) {
         .picture("sys", "msgPanel.png", test::solid(800, 200, 0x80404040u));
     if (withMark) files.picture("sys", "pauseAnime.png", std::move(mark));
     return files;
-}
-
-// The screen, every fourth pixel of every fourth row: enough to see any
-// frame of the wait mark.
-std::vector<std::uint32_t> screen(GamePlay& play) {
-    std::vector<std::uint32_t> pixels;
-    for (int y = 0; y < 600; y += 4)
-        for (int x = 0; x < 800; x += 4)
-            pixels.push_back(play.pixel(x, y));
-    return pixels;
-}
-
-struct Rests {
-    RestTicks longest = 0;
-    int changes = 0; // rests at whose end the screen had changed
-};
-
-// Plays until `tick` rest by rest, as the loop rests, and checks that nothing
-// changes on screen before the tick a rest ends at.
-Rests restAsTheLoopDoes(GamePlay& play, std::uint32_t until) {
-    Rests rests;
-    auto shown = screen(play);
-    while (play.now() < until && !play.ended()) {
-        const std::uint32_t tick = play.now();
-        const RestTicks rest = play.program().restTicks();
-        EXPECT_GE(rest, 1u);
-        EXPECT_LE(rest, 20u) << "the pointer check comes at least every 200 ms";
-        rests.longest = std::max(rests.longest, rest);
-        for (std::uint32_t t = 1; t < rest && t < 20; ++t) {
-            play.runUntil(tick + t);
-            if (screen(play) != shown) {
-                ADD_FAILURE() << "the screen changed " << t << " ticks into a rest of " << rest
-                              << " at tick " << tick;
-                return rests;
-            }
-        }
-        // Bounded, so that a rest without end fails above instead of hanging.
-        play.runUntil(tick + std::clamp<RestTicks>(rest, 1, 20));
-        auto now = screen(play);
-        rests.changes += now != shown;
-        shown = std::move(now);
-    }
-    return rests;
 }
 
 GameFiles& addMusic(GameFiles& files, const std::string& name) {
@@ -189,6 +149,24 @@ TEST(RestPlay, AtAClickWaitThePartsThatMoveOnTheirOwnSetTheRest) {
         play.act("click 400 300");
         ASSERT_GE(play.runUntilTraced("\tmessage\t2", 100), 0) << play.trace();
     }
+}
+
+TEST(RestPlay, TheGameMenuOpenAndStillRestsUntilThePointerMoves) {
+    GameFiles files = markGame(".stage * dark.png 0 0\n.panel 1\n.message 1 * * Hello\n.message 2 * * Two\n");
+    files.picture("sys", "gameMenuBack.png", test::solid(160, 160, 0xFF3050A0u));
+    for (const char* item : {"Skip", "Auto", "QSave", "System", "Load", "Save"})
+        files.picture("sys", std::string("gameMenu") + item + ".png", test::solid(30, 20, 0xFFFF0000u));
+    GamePlay play(files, "start.sc", "140 move 780 580\n");
+    // Grown after 16 ticks, the items faded in to their rest opacity after 83.
+    play.runUntil(300);
+    ASSERT_EQ(play.tickOf("\tgamemenu\tphase\tclosing"), -1) << play.trace();
+    ASSERT_GE(play.tickOf("\tgamemenu\tphase\topen"), 0) << play.trace();
+    Rests rests = restAsTheLoopDoes(play, play.now() + 100);
+    EXPECT_GE(rests.longest, 5u) << "the open menu kept the loop awake";
+    // An item under the pointer brightens at every tick.
+    play.act("move 740 455"); // quick save
+    play.runUntil(play.now() + 1);
+    EXPECT_EQ(play.program().restTicks(), 1u);
 }
 
 TEST(RestPlay, TheTitleRestsBetweenItsFadesWithItsMusicPlaying) {
