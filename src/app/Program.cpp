@@ -450,12 +450,14 @@ void Program::rest(std::uint32_t passTick, bool eventsHandled) {
     // effect until the next tick: rest until then, or until input comes, or
     // longer when nothing is due before a later tick. A pass that ran a
     // command, switched scenes or handled input may have more to do at once;
-    // a movie keeps its own time.
+    // a movie keeps its own time. While the player skips, a pass that moved
+    // on is followed at once: read text goes by as fast as it can be drawn
+    // (pictures still reach the window at its refresh).
     const bool idle = !eventsHandled && !scenes_.progressed() && !state_.quitRequested &&
                       !(movies_ && movies_->playing()) && clock_.running() && clock_.now() == passTick;
     if (idle)
         platform_.waitForEvent(clock_.msUntilTicks(restTicks()));
-    else
+    else if (!scenes_.skippingAhead())
         platform_.sleepMilliseconds(1);
 }
 

@@ -38,6 +38,9 @@ public:
     // waits for input says false, and the main loop then rests until the
     // next tick or event.
     virtual bool progressed() const { return false; }
+    // Whether the last update moved on while the player skips: the loop
+    // then runs the next pass at once instead of pausing between passes.
+    virtual bool skippingAhead() const { return false; }
     // Ticks from now until the scene has something to do on its own (see
     // RestTicks). The default wakes the loop at every tick.
     virtual RestTicks restTicks() const { return 1; }

@@ -36,6 +36,8 @@ public:
     // the current scene progressed, an overlay closed, or a switch of scenes
     // is under way. False when the step only polled.
     bool progressed() const { return progressed_; }
+    // Whether the current scene skips ahead with nothing over it.
+    bool skippingAhead() const { return !overlay_ && !next_ && current_ && current_->skippingAhead(); }
     // Ticks from now until the scenes have something to do on their own: the
     // current scene's rest, or the next tick while an overlay is open or a
     // switch of scenes is under way.

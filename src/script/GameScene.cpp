@@ -72,12 +72,14 @@ bool GameScene::enter() {
 
 bool GameScene::update() {
     progressed_ = false;
+    skippingAhead_ = false;
     if (!runtime_) return false;
     if (!startFailed_ && !left_) runtime_->hooks().eachPass();
     const std::uint64_t commands = runtime_->commandsExecuted();
     const RunState state = runtime_->state();
     const bool goesOn = !startFailed_ && !left_ && runtime_->Step();
     progressed_ = runtime_->commandsExecuted() != commands || runtime_->state() != state;
+    skippingAhead_ = progressed_ && runtime_->IsSkipping();
     if (goesOn) return true;
     leaveGame();
     return false;

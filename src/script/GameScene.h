@@ -39,6 +39,7 @@ class GameScene : public Scene {
     bool update() override;
     // A command ran or the interpreter's state moved in the last update.
     bool progressed() const override { return progressed_; }
+    bool skippingAhead() const override { return skippingAhead_; }
     RestTicks restTicks() const override;
     void onMouse(int x, int y, ButtonState state, MouseMotion motion) override;
     bool onKeyDown(int key) override;
@@ -79,6 +80,7 @@ class GameScene : public Scene {
     Engine& engine_;
     GameSetup setup_;
     bool progressed_ = false;
+    bool skippingAhead_ = false;
     std::unique_ptr<ScriptSource> scripts_;
     std::unique_ptr<VariableTracer> systemTracer_;
     std::unique_ptr<VariableTracer> gameTracer_;

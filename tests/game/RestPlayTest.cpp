@@ -226,6 +226,31 @@ TEST(RestPlay, WhatMovesOnItsOwnKeepsTheLoopAwakeAtEveryTick) {
     }
 }
 
+TEST(RestPlay, SkippingGoesOnFromPassToPassWithoutPausing) {
+    std::string script = ".panel 1\n";
+    for (int i = 1; i <= 40; ++i)
+        script += ".message " + std::to_string(i) + " * * line" + std::to_string(i) + "\n";
+    GameFiles files;
+    files.script("start.sc", script + ".wait 3000\n");
+    // Read on by clicks, the loop pauses between the passes that show the
+    // messages; skipping with Ctrl held, it does not.
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "Ctrl held" : "clicking");
+        std::string input = skip ? "20 keydown ctrl\n" : "";
+        for (int i = 0; !skip && i < 120; ++i)
+            input += std::to_string(20 + 5 * i) + " advance\n";
+        GamePlay play(files, "start.sc", input);
+        ASSERT_GE(play.runUntilTraced("\tmessage\t5"), 0) << play.trace();
+        const int before = play.platform().pauses();
+        ASSERT_GE(play.runUntilTraced("\tmessage\t35", 1000), 0) << play.trace();
+        if (skip) {
+            EXPECT_EQ(play.platform().pauses(), before);
+        } else {
+            EXPECT_GE(play.platform().pauses(), before + 30);
+        }
+    }
+}
+
 TEST(RestPlay, RestsOnlyInPassesThatPolledAWaitAndFoundNoInput) {
     GameFiles files;
     files.script("start.sc", ".set a = 1\n.set b = 2\n.set c = 3\n.wait 50\n.set d = 4\n.wait 3000\n");

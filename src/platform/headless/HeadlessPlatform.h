@@ -58,6 +58,8 @@ public:
     const std::vector<std::string>& clipboardTexts() const { return clipboard_; }
     // How many times the program asked to rest until the next event or tick.
     int waits() const { return waits_; }
+    // How many times the loop paused between passes that had work.
+    int pauses() const { return pauses_; }
 
     // --- Platform ---
     InstanceCheck claimSingleInstance(const std::string& name) override { return instance_; }
@@ -75,7 +77,7 @@ public:
     std::vector<std::pair<std::string, std::string>> soundDevices() override {
         return {{"headless mixer", "headless"}};
     }
-    void sleepMilliseconds(int) override {}
+    void sleepMilliseconds(int) override { ++pauses_; }
     // Time is virtual: a wait ends at once. Counted, so tests can see when
     // the program would have rested.
     void waitForEvent(int) override { ++waits_; }
@@ -140,6 +142,7 @@ private:
     int width_ = 0;
     int height_ = 0;
     int waits_ = 0;
+    int pauses_ = 0;
     std::vector<std::uint32_t> screen_;
     std::vector<Presentation> presentations_;
 };
