@@ -52,12 +52,7 @@ measure() {
 rss_mb() { awk '/^VmRSS/ { printf "%.1f", $2 / 1024 }' "/proc/$1/status"; }
 
 # --- the player ---
-# In a network namespace of its own when that can be had: the single-instance
-# socket lives there, so another copy running on the machine (another user's
-# session) does not take this one's place.
-isolate=()
-if unshare --net true 2>/dev/null; then isolate=(unshare --net); fi
-"${isolate[@]}" "$tools/quilla" --loose "$work/loose" --frame-times "$work/frames.txt" "$work/game" \
+"${isolated[@]}" "$tools/quilla" --loose "$work/loose" --frame-times "$work/frames.txt" "$work/game" \
   >"$work/quilla.log" 2>&1 & quilla_pid=$!; disown
 wait_program_window
 sleep 4 # the title fades in

@@ -20,7 +20,7 @@ printf '150 click 690 65\n320 keydown ctrl\n900 shot %s\n' "$work/headless-title
 grep -q $'\tscene\ttitle' "$work/trace.txt" || fail "the headless run did not skip back to the title"
 
 start_x_session 1024x768
-SDL_AUDIODRIVER=dummy "$tools/quilla" --loose "$work/loose" "$work/game" \
+SDL_AUDIODRIVER=dummy "${isolated[@]}" "$tools/quilla" --loose "$work/loose" "$work/game" \
   >"$work/quilla.log" 2>&1 & quilla_pid=$!
 wait_program_window
 sleep 3 # the title fades in

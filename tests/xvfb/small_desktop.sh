@@ -13,7 +13,7 @@ copy_demo_game "$build"
 
 start_x_session 800x620
 
-SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
+SDL_AUDIODRIVER=dummy "${isolated[@]}" "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
 window=""
 for _ in $(seq 150); do
   window="$(x xdotool search --onlyvisible --pid "$quilla_pid" 2>/dev/null | head -1 || true)"

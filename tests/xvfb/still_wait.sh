@@ -13,7 +13,7 @@ printf '%s\n' '.stage * bg_station.png 0 0' '.panel 10' '.message 1 * * first' \
   '.message 2 * * second' | loose_script
 
 start_x_session 1024x768
-SDL_AUDIODRIVER=dummy "$tools/quilla" --loose "$work/loose" "$work/game" \
+SDL_AUDIODRIVER=dummy "${isolated[@]}" "$tools/quilla" --loose "$work/loose" "$work/game" \
   >"$work/quilla.log" 2>&1 & quilla_pid=$!
 wait_program_window
 sleep 3 # the title fades in

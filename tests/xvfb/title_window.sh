@@ -21,7 +21,7 @@ printf '150 shot %s\n155 key F12\n400 shot %s\n410 close\n420 shot %s\n450 key E
 
 start_x_session 1024x768
 
-SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
+SDL_AUDIODRIVER=dummy "${isolated[@]}" "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
 wait_program_window
 sleep 3 # the title fades in
 window="$(program_window)"

@@ -24,7 +24,7 @@ x xdotool mousemove 0 0
 # Starts the program; sets $window once its 800 x 600 window is mapped and
 # the title has faded in.
 start() {
-  SDL_AUDIODRIVER=dummy "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
+  SDL_AUDIODRIVER=dummy "${isolated[@]}" "$tools/quilla" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
   wait_program_window
   sleep 3 # the title fades in
 }

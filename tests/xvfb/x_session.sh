@@ -31,6 +31,13 @@ loose_script() {
   iconv -f utf-8 -t cp932 > "$work/loose/scr/test.sc"
 }
 
+# The program under test runs in a network namespace of its own when one can
+# be had ("${isolated[@]}" "$tools/quilla" ...): its single-instance socket
+# lives there, so a copy that another test run on the machine has open does
+# not take its place.
+isolated=()
+if unshare --net true 2>/dev/null; then isolated=(unshare --net); fi
+
 start_x_session() {
   local size="$1" n display=""
   # A display number nobody holds (a server leaves a lock file while it runs).
