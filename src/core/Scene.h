@@ -132,6 +132,9 @@ public:
     // scene once the overlay is gone and the scene has heard of it. None by
     // default.
     virtual std::function<void(Scene&)> takeCloseAction() { return {}; }
+    // Ticks from now until the overlay moves on its own; the next tick
+    // unless it knows better.
+    virtual RestTicks restTicks() const { return 1; }
 };
 
 } // namespace quilla

@@ -2,6 +2,8 @@
 
 #include "util/Trace.h"
 
+#include <algorithm>
+
 namespace quilla {
 
 SceneManager::~SceneManager() { shutdown(); }
@@ -36,7 +38,9 @@ void SceneManager::destroyOverlay() {
 }
 
 RestTicks SceneManager::restTicks() const {
-    if (overlay_ || next_ || !current_) return 1;
+    if (next_ || !current_) return 1;
+    // The scene under an overlay still runs its passes.
+    if (overlay_) return std::min(overlay_->restTicks(), current_->restTicks());
     return current_->restTicks();
 }
 

@@ -56,6 +56,10 @@ class ConfigScreen final : public Overlay {
     std::string_view typeName() const override { return "config"; }
 
     Phase phase() const { return phase_; }
+    // Between its fades the screen changes only with input.
+    RestTicks restTicks() const override {
+        return phase_ == Phase::Shown && !cancelRequest_ && !finished_ ? kRestUntilInput : 1;
+    }
     bool resourcesLoaded() const { return loaded_; }
     // The screen-mode choice (1 full screen, 0 window) and the chosen face.
     int screenChoice() const { return screenChoice_; }

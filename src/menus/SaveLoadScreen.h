@@ -59,6 +59,8 @@ class SaveLoadScreen final : public Overlay {
     bool onKeyUp(int key) override;
     void update() override;
     bool finished() const override { return phase_ == Phase::Finished; }
+    // Between its fades the screen changes only with input.
+    RestTicks restTicks() const override { return phase_ == Phase::Shown ? kRestUntilInput : 1; }
     void onScreenModeChanged(bool fullScreen) override {}
     std::string_view typeName() const override { return "saveLoad"; }
     bool onText(std::string_view text) override;

@@ -306,6 +306,9 @@ bool GameRuntime::pollClickWait() {
 }
 
 RestTicks GameRuntime::restTicks() const {
+    // Under a modal overlay the game is frozen in whatever state it was:
+    // only what moves by itself on the stage and in the window goes on.
+    if (overlayOpen()) return hooks_->clickWaitRest(clock().now());
     // Only a click wait sits still: every other state polls a countdown, a
     // sound, a fade or the reveal at each pass, and so do auto and skip mode.
     if (state_ != RunState::PageEndWait && state_ != RunState::MessageEndWait) return 1;

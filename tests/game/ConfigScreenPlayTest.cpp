@@ -3,6 +3,7 @@
 // clicked and dragged as a player would, and what OK and Cancel leave in the
 // settings, the settings file, the display, the text and the sound.
 #include "game/GamePlay.h"
+#include "game/RestCheck.h"
 
 #include "core/AppState.h"
 #include "core/Engine.h"
@@ -531,3 +532,18 @@ TEST(ConfigScreenPlay, TheTitlesSystemButtonOpensTheScreenAndReturnsToTheTitle) 
 }
 
 } // namespace
+
+TEST(ConfigScreenPlay, TheScreenBetweenItsFadesLetsTheLoopRestUntilInput) {
+    GamePlay play(configGame(".stage * dark.png 0 0\n.message 1 * * Hello\n.wait 30000\n"), "start.sc",
+                  kOpen);
+    play.runUntil(kShown + 5);
+    ASSERT_NE(configScreen(play), nullptr) << play.trace();
+    const test::Rests rests = test::restAsTheLoopDoes(play, play.now() + 100);
+    EXPECT_EQ(rests.longest, 20u) << "the screen kept the loop awake";
+    EXPECT_EQ(rests.changes, 0);
+    // Esc fades it out, at every tick.
+    play.act("key Esc");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(play.program().restTicks(), 1u);
+}
+
