@@ -238,6 +238,28 @@ TEST(MoviePlay, TheMoviesSoundIsInTheMixAtTheMusicVolumeAndSilentWhenMuted) {
     }
 }
 
+TEST(MoviePlay, AMovieWhoseSoundComesLateKeepsItsPicturesOnTime) {
+    // Six seconds of pictures; the only sound, half a second of it, comes
+    // four seconds in. The pictures play on the clock meanwhile.
+    TestMovie m;
+    m.frames = 150;
+    m.toneAmplitude = 0.5;
+    m.toneSeconds = 0.5;
+    m.toneStart = 4.0;
+    GamePlay play(movieGame(".movie 0 m.mpg 800 600 1", "m.mpg", test::makeMovie(m)));
+    const long start = movieStart(play);
+    ASSERT_GT(start, 0);
+    for (int picture : {0, 10, 50, 90, 140}) {
+        play.runUntil(static_cast<std::uint32_t>(start + 4 * picture + 2));
+        SCOPED_TRACE(picture);
+        EXPECT_TRUE(test::nearColour(play.pixel(400, 300), test::movieColour(picture)))
+            << std::hex << play.pixel(400, 300);
+    }
+    const long end = play.runUntilTraced(kMovieEnd);
+    EXPECT_EQ(play.lines(kMovieEnd).front(), "movie\tend\tm.mpg\tplayed");
+    EXPECT_NEAR(end - start, 600, 5);
+}
+
 // --- the game around the movie ------------------------------------------------
 
 TEST(MoviePlay, TheGameMakesWayMusicStopsTheAutomaticSaveIsMadeAndMovie2PlaysItsTrack) {
