@@ -85,6 +85,10 @@ bool MoviePlayer::play(const MovieRequest& request) {
     const int y = request.y < 0 ? (kScreenHeight - request.height) / 2 : request.y;
     area_ = {x, y, x + std::max(request.width, 0), y + std::max(request.height, 0)};
     visible_ = area_.intersect({0, 0, kScreenWidth, kScreenHeight});
+    // The screen is composed again from here on: a stage transition still
+    // drawing it ends first.
+    if (engine_.display && engine_.display->transitionRunning())
+        engine_.display->finishTransition();
     // Black until the first picture: an opaque layer of the part on screen.
     if (engine_.layers && !visible_.empty()) {
         auto surface = std::make_unique<Surface>();
