@@ -112,7 +112,7 @@ TEST(MoviePlay, CapitalsInTheExtensionPlayAndBothContainersPlay) {
     }
 }
 
-TEST(MoviePlay, TheCursorIsHiddenDuringTheMovieOnlyWhenTheSettingsAskForIt) {
+TEST(MoviePlay, TheCursorIsHiddenDuringTheMovieOnlyWhenTheSettingsAskForItAndNotUnderAQuestion) {
     for (const bool control : {false, true}) {
         SCOPED_TRACE(control ? "cursorControl 1" : "cursorControl 0");
         GameFiles files = movieGame(".movie 0 m.mpg 800 600 1");
@@ -120,6 +120,13 @@ TEST(MoviePlay, TheCursorIsHiddenDuringTheMovieOnlyWhenTheSettingsAskForIt) {
         GamePlay play(files);
         ASSERT_GT(movieStart(play), 0);
         play.runUntil(play.now() + 20);
+        EXPECT_EQ(play.platform().cursorVisible(), !control);
+        // The exit question over the movie wants the pointer.
+        play.act("close");
+        play.runUntil(play.now() + 2);
+        EXPECT_TRUE(play.platform().cursorVisible());
+        play.act("key N");
+        play.runUntil(play.now() + 2);
         EXPECT_EQ(play.platform().cursorVisible(), !control);
         ASSERT_GT(play.runUntilTraced(kMovieEnd), 0);
         EXPECT_TRUE(play.platform().cursorVisible());
