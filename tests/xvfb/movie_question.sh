@@ -15,7 +15,7 @@ copy_demo_game "$build"
 for _ in $(seq 6); do echo ".movie 0 op.mpg 800 600 0"; done | loose_script
 
 start_x_session 1024x768
-SDL_AUDIODRIVER=dummy "$tools/quilla" --loose "$work/loose" "$work/game" \
+SDL_AUDIODRIVER=dummy "${isolated[@]}" "$tools/quilla" --loose "$work/loose" "$work/game" \
   >"$work/quilla.log" 2>&1 & quilla_pid=$!
 wait_program_window
 sleep 3 # the title fades in
