@@ -188,8 +188,9 @@ std::string encodeMovie(const MovieRecipe& recipe) {
     picture->height = recipe.height;
     if (av_frame_get_buffer(picture.get(), 0) < 0) return {};
     std::unique_ptr<AVFrame, FrameDeleter> samples(av_frame_alloc());
-    std::int64_t audioPts = 0;
-    const std::int64_t totalSamples = std::int64_t(recipe.sound.size() / 2);
+    const std::int64_t soundStart = std::max<std::int64_t>(recipe.soundStart, 0);
+    const std::int64_t soundEnd = soundStart + std::int64_t(recipe.sound.size() / 2);
+    std::int64_t audioPts = soundStart;
     const int chunk = audio ? (audio->frame_size > 0 ? audio->frame_size : 1024) : 0;
     if (audio) {
         samples->format = AV_SAMPLE_FMT_S16;
@@ -203,15 +204,16 @@ std::string encodeMovie(const MovieRecipe& recipe) {
     for (int f = 0; f <= recipe.frames; ++f) {
         // Sound up to the time of this picture (all of it after the last),
         // so the streams interleave.
-        while (audio && audioPts < totalSamples &&
+        while (audio && audioPts < soundEnd &&
                (f == recipe.frames || audioPts * recipe.fps < std::int64_t(f + 1) * kAudioRate)) {
             if (av_frame_make_writable(samples.get()) < 0) return {};
             auto* out = reinterpret_cast<std::int16_t*>(samples->data[0]);
             for (int i = 0; i < chunk; ++i)
                 for (int c = 0; c < 2; ++c) {
-                    const std::int64_t at = audioPts + i;
-                    const float v =
-                        at < totalSamples ? recipe.sound[std::size_t(at) * 2 + std::size_t(c)] : 0.0f;
+                    const std::int64_t at = audioPts + i - soundStart;
+                    const float v = audioPts + i < soundEnd
+                                        ? recipe.sound[std::size_t(at) * 2 + std::size_t(c)]
+                                        : 0.0f;
                     out[i * 2 + c] = std::int16_t(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767));
                 }
             samples->pts = audioPts;

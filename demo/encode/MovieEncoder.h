@@ -25,6 +25,9 @@ struct MovieRecipe {
     std::function<void(int frame, std::uint32_t* pixels)> paint;
     // Interleaved stereo at 44100 Hz (-1..1); no sound stream when empty.
     std::vector<float> sound;
+    // Where the sound starts, in samples from the first picture: it is
+    // stamped and interleaved there (a movie whose sound comes late).
+    std::int64_t soundStart = 0;
     int bitRate = 900000;
     // False: the sound alone, with no picture stream (a broken movie).
     bool video = true;

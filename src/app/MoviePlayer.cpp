@@ -1,11 +1,13 @@
 #include "app/MoviePlayer.h"
 
+#include "app/WindowCommands.h"
 #include "core/AppState.h"
 #include "core/Engine.h"
 #include "core/GameClock.h"
 #include "core/SystemParams.h"
 #include "media/archive/ArchiveSlots.h"
 #include "media/display/DisplayDevice.h"
+#include "media/layer/LayerList.h"
 #include "media/movie/FrameScaler.h"
 #include "media/movie/MoviePlayback.h"
 #include "media/sound/SoundSystem.h"
@@ -82,11 +84,26 @@ bool MoviePlayer::play(const MovieRequest& request) {
     const int x = request.x < 0 ? (kScreenWidth - request.width) / 2 : request.x;
     const int y = request.y < 0 ? (kScreenHeight - request.height) / 2 : request.y;
     area_ = {x, y, x + std::max(request.width, 0), y + std::max(request.height, 0)};
-    if (engine_.display) {
-        const Rect visible = area_.intersect({0, 0, kScreenWidth, kScreenHeight});
-        if (!visible.empty()) {
-            engine_.display->screen().FillRect(visible, 0, 255);
-            engine_.display->presentArea(visible);
+    visible_ = area_.intersect({0, 0, kScreenWidth, kScreenHeight});
+    // The screen is composed again from here on: a stage transition still
+    // drawing it ends first.
+    if (engine_.display && engine_.display->transitionRunning())
+        engine_.display->finishTransition();
+    // Black until the first picture: an opaque layer of the part on screen.
+    if (engine_.layers && !visible_.empty()) {
+        auto surface = std::make_unique<Surface>();
+        if (surface->Create(visible_.width(), visible_.height(), 32)) {
+            surface->FillRect({0, 0, visible_.width(), visible_.height()}, 0, 255);
+            layer_ = std::make_unique<Layer>();
+            layer_->setOwnedSurface(std::move(surface));
+            LayerList& layers = *engine_.layers;
+            if (layers.Add(*layer_)) {
+                layers.SetZ(*layer_, kZ);
+                layers.SetSourceRect(*layer_);
+                layers.SetBlend(*layer_, false);
+                layers.SetPosition(*layer_, visible_.left, visible_.top, Force::Yes);
+                layers.SetShown(*layer_, true);
+            }
         }
     }
 
@@ -100,18 +117,23 @@ bool MoviePlayer::play(const MovieRequest& request) {
     freshKey_ = false;
     if (engine_.state) engine_.state->moviePlaying = true;
     // "cursorControl" asks for the pointer to stay off the picture.
-    if (settings && settings->cursorControl() && engine_.platform) {
-        engine_.platform->setCursorVisible(false);
-        cursorHidden_ = true;
-    }
+    hideCursor_ = settings && settings->cursorControl();
+    showCursor(!hideCursor_);
     if (engine_.gameVariables) engine_.gameVariables->Erase(kInterrupted, Notify::Yes);
     // The first picture is due at once.
     pass();
     return true;
 }
 
-void MoviePlayer::pass() {
+void MoviePlayer::showCursor(bool shown) {
+    if (!engine_.platform || shown == !cursorHidden_) return;
+    engine_.platform->setCursorVisible(shown);
+    cursorHidden_ = !shown;
+}
+
+void MoviePlayer::pass(bool boxOpen) {
     if (!playback_) return;
+    showCursor(!hideCursor_ || boxOpen);
     if (const AVFrame* frame = playback_->advance(nowMs())) show(*frame);
     switch (playback_->state()) {
     case MoviePlayback::State::Playing:
@@ -129,16 +151,14 @@ void MoviePlayer::pass() {
 }
 
 void MoviePlayer::show(const AVFrame& frame) {
-    if (!engine_.display || area_.empty()) return;
-    Surface& screen = engine_.display->screen();
-    const Rect visible = area_.intersect({0, 0, kScreenWidth, kScreenHeight});
-    if (visible.empty()) return;
+    Surface* surface = layer_ ? layer_->ownedSurface() : nullptr;
+    if (!surface || !engine_.layers) return;
     const int width = area_.width(), height = area_.height();
-    if (visible == area_) {
-        // Wholly on screen: converted straight into the screen's pixels.
-        auto* at = reinterpret_cast<std::uint32_t*>(screen.data() + area_.top * screen.pitch()) +
-                   area_.left;
-        if (!scaler_->convert(frame, at, screen.pitch(), width, height)) return;
+    if (visible_ == area_) {
+        // Wholly on screen: converted straight into the layer's pixels.
+        if (!scaler_->convert(frame, reinterpret_cast<std::uint32_t*>(surface->data()),
+                              surface->pitch(), width, height))
+            return;
     } else {
         if ((scratch_.width() != width || scratch_.height() != height) &&
             !scratch_.Create(width, height, 32))
@@ -146,19 +166,27 @@ void MoviePlayer::show(const AVFrame& frame) {
         if (!scaler_->convert(frame, reinterpret_cast<std::uint32_t*>(scratch_.data()),
                               scratch_.pitch(), width, height))
             return;
-        for (int row = visible.top; row < visible.bottom; ++row)
-            std::copy_n(scratch_.row32(row - area_.top) + (visible.left - area_.left),
-                        visible.width(), screen.row32(row) + visible.left);
+        for (int row = visible_.top; row < visible_.bottom; ++row)
+            std::copy_n(scratch_.row32(row - area_.top) + (visible_.left - area_.left),
+                        visible_.width(), surface->row32(row - visible_.top));
     }
-    engine_.display->presentArea(visible);
+    // The main loop's render presents it, with whatever lies over it.
+    engine_.layers->Invalidate(*layer_);
+}
+
+// Keys the window keeps for itself during a movie: they do their command
+// (or nothing) and neither count as a fresh key nor skip.
+bool MoviePlayer::windowKey(const InputEvent& event) {
+    return event.alt || event.key == vk::Menu || event.key == vk::F12 ||
+           acceleratorCommand(event.key, event.alt, event.ctrl, event.shift) != 0;
 }
 
 bool MoviePlayer::handleEvent(const InputEvent& event) {
     if (!playback_) return false;
     switch (event.type) {
     case InputEvent::Type::KeyDown:
-        // Alt+F4 still asks to close the program.
-        if (event.alt && event.key == vk::F4) return false;
+        // Alt+F4 still asks to close the program, F12 takes a screenshot.
+        if (windowKey(event)) return false;
         // A key pressed during the movie, not one held from before it.
         if (!event.repeat) freshKey_ = true;
         return true;
@@ -168,6 +196,7 @@ bool MoviePlayer::handleEvent(const InputEvent& event) {
             interrupt();
             return false;
         }
+        if (windowKey(event)) return false;
         if (!freshKey_) return event.key == vk::Apps; // no context menu over a movie
         if (skippable_) interrupt();
         return true;
@@ -191,10 +220,17 @@ void MoviePlayer::interrupt() {
     finish(Outcome::Interrupted);
 }
 
+void MoviePlayer::stop() {
+    if (!playback_) return;
+    finish(Outcome::Stopped);
+}
+
 void MoviePlayer::release() {
     if (engine_.state) engine_.state->moviePlaying = false;
-    if (cursorHidden_ && engine_.platform) engine_.platform->setCursorVisible(true);
-    cursorHidden_ = false;
+    showCursor(true);
+    hideCursor_ = false;
+    if (layer_ && engine_.layers) engine_.layers->Remove(*layer_);
+    layer_.reset();
     if (playback_ && playback_->audio() && audioAdded_ && engine_.sound)
         engine_.sound->Mixer().Remove(playback_->audio());
     audioAdded_ = false;
@@ -216,8 +252,11 @@ void MoviePlayer::finish(Outcome outcome) {
         engine_.trace->event("movie", {"end", sjis::toUtf8(request_.name),
                                        outcome == Outcome::Played        ? "played"
                                        : outcome == Outcome::Interrupted ? "interrupted"
+                                       : outcome == Outcome::Stopped     ? "stopped"
                                                                          : "failed"});
-    // The game comes back at once: notices gone, the whole screen again.
+    // The game comes back at once: notices gone, the whole screen again
+    // (unless the window is closing).
+    if (outcome == Outcome::Stopped) return;
     if (engine_.notices) engine_.notices->RemoveAll();
     if (engine_.display) engine_.display->render(true, true);
 }

@@ -395,7 +395,9 @@ bool Program::pumpEvents(bool& handled) {
     platform::InputEvent event;
     while (platform_.pollEvent(event)) {
         handled = true;
-        if (movies_ && movies_->handleEvent(event))
+        // A box over the movie (the exit question) takes the keys and the
+        // pointer; the movie plays on under it.
+        if (movies_ && !window_.modalOpen() && movies_->handleEvent(event))
             continue;
         if (!window_.handle(event))
             return false;
@@ -413,14 +415,15 @@ bool Program::pass() {
     // loop would.
     // A playing movie holds the scenes still, as its modal loop would.
     if (movies_ && movies_->playing())
-        movies_->pass();
+        movies_->pass(window_.modalOpen());
     else if (!window_.modalOpen() && !scenes_.step())
         return false;
     // A menu, dialog or overlay over the game completes a running stage
     // transition: they draw through the display, which waits for it.
     if (display_ && display_->transitionRunning() && (window_.modalOpen() || scenes_.overlay()))
         display_->finishTransition();
-    if (display_ && !state_.moviePlaying)
+    // A movie's picture is a layer too, under the boxes and notices.
+    if (display_)
         display_->render(false, true);
     if (sound_)
         sound_->Reap([this](int place) {

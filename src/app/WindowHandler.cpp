@@ -2,6 +2,7 @@
 
 #include "core/AppState.h"
 #include "app/ContextMenu.h"
+#include "app/MoviePlayer.h"
 #include "app/PopupMenu.h"
 #include "app/ProgramNotice.h"
 #include "app/VersionDialog.h"
@@ -170,13 +171,20 @@ bool WindowHandler::handle(const InputEvent& event) {
             scenes.routeWheel(event.x, event.y, event.wheelDelta);
         return true;
     case InputEvent::Type::KeyDown:
-        if (event.alt && event.key == vk::F4) // Alt+F4 always asks first
+        // A key whose press does a window command does nothing else: its
+        // release is not the scenes' either.
+        windowKeys_.set(event.key & 0xFF, false);
+        if (event.alt && event.key == vk::F4) { // Alt+F4 always asks first
+            windowKeys_.set(vk::F4);
             return !requestClose();
+        }
         if (event.key == vk::F12 && !event.alt && !event.ctrl && !event.shift) {
+            windowKeys_.set(vk::F12);
             takeScreenshot();
             return true;
         }
         if (int id = acceleratorCommand(event.key, event.alt, event.ctrl, event.shift)) {
+            windowKeys_.set(event.key & 0xFF);
             runCommand(id);
             return !closed_;
         }
@@ -186,8 +194,10 @@ bool WindowHandler::handle(const InputEvent& event) {
             scenes.routeKeyDown(event.key);
         return true;
     case InputEvent::Type::KeyUp:
-        if (event.key == vk::F12) // the screenshot key belongs to the window
+        if (event.key == vk::F12 || windowKeys_.test(event.key & 0xFF)) {
+            windowKeys_.reset(event.key & 0xFF);
             return true;
+        }
         if (state.active)
             handleKeyUp(event.key);
         return true;
@@ -282,7 +292,9 @@ void WindowHandler::runCommand(int id, bool fromMenu) {
     AppState& state = *engine_.state;
     SceneManager& scenes = *engine_.scenes;
     Scene* scene = scenes.current();
-    const bool overlayOpen = scenes.overlay() != nullptr;
+    // A playing movie holds the game still as an overlay does: the commands
+    // that act on the game are refused meanwhile.
+    const bool gameHeld = scenes.overlay() != nullptr || state.moviePlaying;
     if (engine_.trace)
         engine_.trace->event("command", {std::to_string(id)});
     switch (id) {
@@ -303,7 +315,7 @@ void WindowHandler::runCommand(int id, bool fromMenu) {
         engine_.platform->openUrl(kHomePage);
         break;
     case command::ReturnToTitle:
-        if (overlayOpen || !scene)
+        if (gameHeld || !scene)
             break;
         questions_.ask(StringId::ConfirmReturnToTitle, platform::MessageBoxStyle::YesNoDefaultNo,
                        [this](platform::MessageBoxAnswer answer) {
@@ -319,25 +331,25 @@ void WindowHandler::runCommand(int id, bool fromMenu) {
     case command::QuickSave:
     case command::Load:
         // The scene re-checks what it alone knows (prohibitSaveLoad, backlog).
-        if (scene && !overlayOpen)
+        if (scene && !gameHeld)
             scene->systemCommand(id == command::Save ? "save" : id == command::QuickSave ? "qsave" : "load");
         break;
     // Grayed in the menus while an overlay is open; the accelerators obey
     // the same rule.
     case command::AutoPlay:
-        if (scene && !overlayOpen)
+        if (scene && !gameHeld)
             scene->systemCommand("auto");
         break;
     case command::Skip:
-        if (scene && !overlayOpen)
+        if (scene && !gameHeld)
             scene->systemCommand("skip");
         break;
     case command::HideMessage:
-        if (scene && !overlayOpen)
+        if (scene && !gameHeld)
             scene->systemCommand("hideMessage");
         break;
     case command::Config:
-        if (scene && !overlayOpen)
+        if (scene && !gameHeld)
             scene->systemCommand("config");
         break;
     case command::RestoreWindow:
@@ -399,6 +411,8 @@ void WindowHandler::closeNow() {
     if (closed_)
         return;
     engine_.state->exiting = true;
+    if (engine_.movies)
+        engine_.movies->stop();
     questions_.dropAll();
     popup_.reset();
     dialog_.reset();
@@ -411,13 +425,11 @@ void WindowHandler::closeNow() {
 void WindowHandler::takeScreenshot() {
     if (!engine_.display)
         return;
-    const bool composing = !engine_.state->moviePlaying;
-    // The picture is the game's: the notice of a shot just before goes
-    // first, and the screen is composed without it.
+    // The picture is the game's (or the movie's): the notice of a shot just
+    // before goes first, and the screen is composed without it.
     if (notice_)
         notice_->remove();
-    if (composing)
-        engine_.display->render(false, false);
+    engine_.display->render(false, false);
     const auto file = writeScreenshot(engine_.display->screen(), engine_.saveDirectory, std::time(nullptr));
     if (engine_.trace) {
         if (file)
@@ -433,8 +445,7 @@ void WindowHandler::takeScreenshot() {
                       engine_.clock->now());
     else
         notice_->show({"スクリーンショットを保存できませんでした"}, engine_.clock->now());
-    if (composing)
-        engine_.display->render(false, true);
+    engine_.display->render(false, true);
 }
 
 void WindowHandler::advanceNotice() {

@@ -4,6 +4,7 @@
 #include "core/RestTicks.h"
 #include "platform/Events.h"
 
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -105,6 +106,7 @@ private:
     bool cursorHidden_ = false;
     bool activatedThisPump_ = false;
     bool swallowingClick_ = false; // the click that activated the window
+    std::bitset<256> windowKeys_;   // pressed for a window command, not yet released
     std::function<void(bool)> onSilence_;
     std::uint32_t lastOutsideCheck_ = 0;
     std::unique_ptr<PopupMenu> popup_;

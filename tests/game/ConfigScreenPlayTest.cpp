@@ -547,3 +547,20 @@ TEST(ConfigScreenPlay, TheScreenBetweenItsFadesLetsTheLoopRestUntilInput) {
     EXPECT_EQ(play.program().restTicks(), 1u);
 }
 
+
+TEST(ConfigScreenPlay, AltEnterSwitchesTheModeAndLeavesTheScreenOpen) {
+    // As the keys come from a keyboard: Alt first, then Enter; let go in
+    // either order.
+    for (const char* release :
+         {"102 keyup Alt+Enter\n103 keyup Alt\n", "102 keyup Alt\n103 keyup Enter\n"}) {
+        SCOPED_TRACE(release);
+        GamePlay play(configGame(kWaiting), "start.sc",
+                      kOpen + "100 keydown Alt\n101 keydown Alt+Enter\n" + release);
+        play.runUntil(150);
+        EXPECT_EQ(play.program().engine().platform->screenMode(), platform::ScreenMode::FullScreen);
+        EXPECT_EQ(play.lines("\tscreenMode\t"), std::vector<std::string>{"screenMode\tfull"});
+        ASSERT_NE(configScreen(play), nullptr) << play.trace();
+        EXPECT_TRUE(play.lines("\tconfig\tok").empty());
+        EXPECT_TRUE(play.lines("\tconfig\tcancel").empty());
+    }
+}

@@ -5,7 +5,9 @@
 // goes on.
 #include "game/GamePlay.h"
 
+#include "app/QuestionBox.h"
 #include "media/movie/MovieFixtures.h"
+#include "media/picture/PngCodec.h"
 #include "media/sound/SoundFixtures.h"
 #include "support/Pictures.h"
 
@@ -110,7 +112,7 @@ TEST(MoviePlay, CapitalsInTheExtensionPlayAndBothContainersPlay) {
     }
 }
 
-TEST(MoviePlay, TheCursorIsHiddenDuringTheMovieOnlyWhenTheSettingsAskForIt) {
+TEST(MoviePlay, TheCursorIsHiddenDuringTheMovieOnlyWhenTheSettingsAskForItAndNotUnderAQuestion) {
     for (const bool control : {false, true}) {
         SCOPED_TRACE(control ? "cursorControl 1" : "cursorControl 0");
         GameFiles files = movieGame(".movie 0 m.mpg 800 600 1");
@@ -118,6 +120,13 @@ TEST(MoviePlay, TheCursorIsHiddenDuringTheMovieOnlyWhenTheSettingsAskForIt) {
         GamePlay play(files);
         ASSERT_GT(movieStart(play), 0);
         play.runUntil(play.now() + 20);
+        EXPECT_EQ(play.platform().cursorVisible(), !control);
+        // The exit question over the movie wants the pointer.
+        play.act("close");
+        play.runUntil(play.now() + 2);
+        EXPECT_TRUE(play.platform().cursorVisible());
+        play.act("key N");
+        play.runUntil(play.now() + 2);
         EXPECT_EQ(play.platform().cursorVisible(), !control);
         ASSERT_GT(play.runUntilTraced(kMovieEnd), 0);
         EXPECT_TRUE(play.platform().cursorVisible());
@@ -238,6 +247,28 @@ TEST(MoviePlay, TheMoviesSoundIsInTheMixAtTheMusicVolumeAndSilentWhenMuted) {
     }
 }
 
+TEST(MoviePlay, AMovieWhoseSoundComesLateKeepsItsPicturesOnTime) {
+    // Six seconds of pictures; the only sound, half a second of it, comes
+    // four seconds in. The pictures play on the clock meanwhile.
+    TestMovie m;
+    m.frames = 150;
+    m.toneAmplitude = 0.5;
+    m.toneSeconds = 0.5;
+    m.toneStart = 4.0;
+    GamePlay play(movieGame(".movie 0 m.mpg 800 600 1", "m.mpg", test::makeMovie(m)));
+    const long start = movieStart(play);
+    ASSERT_GT(start, 0);
+    for (int picture : {0, 10, 50, 90, 140}) {
+        play.runUntil(static_cast<std::uint32_t>(start + 4 * picture + 2));
+        SCOPED_TRACE(picture);
+        EXPECT_TRUE(test::nearColour(play.pixel(400, 300), test::movieColour(picture)))
+            << std::hex << play.pixel(400, 300);
+    }
+    const long end = play.runUntilTraced(kMovieEnd);
+    EXPECT_EQ(play.lines(kMovieEnd).front(), "movie\tend\tm.mpg\tplayed");
+    EXPECT_NEAR(end - start, 600, 5);
+}
+
 // --- the game around the movie ------------------------------------------------
 
 TEST(MoviePlay, TheGameMakesWayMusicStopsTheAutomaticSaveIsMadeAndMovie2PlaysItsTrack) {
@@ -315,19 +346,123 @@ TEST(MoviePlay, BadMoviesEndWithATraceLineAndTheScriptGoesOn) {
     }
 }
 
-TEST(MoviePlay, TheCloseQuestionStillWorksDuringAMovie) {
-    {
-        GamePlay play(movieGame(".movie 0 m.mpg 800 600 1"), "start.sc", "60 answer no\n60 close");
-        ASSERT_GT(play.runUntilTraced(kMovieEnd), 0);
-        EXPECT_EQ(play.lines("\tbox\t").front(), "box\t114\tno");
-        // Answering no keeps the movie playing to its end.
-        EXPECT_EQ(play.lines(kMovieEnd).front(), "movie\tend\tm.mpg\tplayed");
-    }
-    {
-        GamePlay play(movieGame(".movie 0 m.mpg 800 600 1"), "start.sc", "60 answer yes\n60 close");
-        play.runUntil(300);
-        EXPECT_TRUE(play.ended());
-        EXPECT_EQ(play.lines("\tbox\t").front(), "box\t114\tyes");
+TEST(MoviePlay, TheExitQuestionShowsOverThePlayingMovieAndTakesThePlayersKeysAndClicks) {
+    struct Case {
+        const char* what;
+        const char* skippable;
+        std::string answer; // input, or "click Yes" / "click No" on the box's button
+        bool closes;
+    };
+    const Case cases[] = {
+        {"N in a skippable movie", "1", "key N", false},
+        {"Esc in a movie that cannot be skipped", "0", "key Esc", false},
+        {"Enter takes the default, No", "1", "key Enter", false},
+        {"a click on No", "1", "click No", false},
+        {"Y", "1", "key Y", true},
+        {"a click on Yes", "0", "click Yes", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GamePlay play(movieGame(std::string(".movie 0 m.mpg 800 600 ") + c.skippable));
+        const long start = movieStart(play);
+        ASSERT_GT(start, 0);
+        play.runUntil(static_cast<std::uint32_t>(start + 40));
+        play.act("close");
+        play.runUntil(static_cast<std::uint32_t>(start + 42));
+        const QuestionBox* box = play.program().window().questions().current();
+        ASSERT_NE(box, nullptr);
+        const Rect r = box->boxRect();
+        // The box is on the screen over the movie, which plays on around it.
+        auto boxShown = [&] {
+            for (int y = r.top; y < r.bottom; y += 7)
+                for (int x = r.left; x < r.right; x += 11)
+                    if (play.pixel(x, y) !=
+                        (box->surface()->GetPixelRaw(x - r.left, y - r.top) & 0xFFFFFF))
+                        return false;
+            return true;
+        };
+        EXPECT_TRUE(boxShown());
+        EXPECT_TRUE(test::nearColour(play.pixel(20, 20), test::movieColour(10)));
+        play.runUntil(static_cast<std::uint32_t>(start + 82));
+        EXPECT_TRUE(boxShown());
+        EXPECT_TRUE(test::nearColour(play.pixel(20, 20), test::movieColour(20)));
         EXPECT_TRUE(play.lines(kMovieEnd).empty());
+
+        if (c.answer.starts_with("click")) {
+            const auto wanted =
+                c.answer == "click Yes" ? QuestionBox::Answer::Yes : QuestionBox::Answer::No;
+            for (int i = 0; i < box->buttonCount(); ++i)
+                if (box->buttonAnswer(i) == wanted) {
+                    const Rect b = box->buttonRect(i);
+                    play.act("click " + std::to_string((b.left + b.right) / 2) + " " +
+                             std::to_string((b.top + b.bottom) / 2));
+                }
+        } else {
+            play.act(c.answer);
+        }
+        play.runUntil(static_cast<std::uint32_t>(start + 86));
+        const std::string word = c.closes ? "yes" : "no";
+        EXPECT_EQ(play.lines("\tbox\t"), std::vector<std::string>{"box\t114\t" + word});
+        if (c.closes) {
+            EXPECT_TRUE(play.ended());
+            EXPECT_EQ(play.lines(kMovieEnd),
+                      std::vector<std::string>{"movie\tend\tm.mpg\tstopped"});
+            continue;
+        }
+        // No: the box is gone, the movie shows where it was, and it plays to
+        // its end as if nothing had happened.
+        EXPECT_EQ(play.program().window().questions().current(), nullptr);
+        EXPECT_TRUE(test::nearColour(play.pixel((r.left + r.right) / 2, (r.top + r.bottom) / 2),
+                                     test::movieColour(21)));
+        const long end = play.runUntilTraced(kMovieEnd);
+        EXPECT_EQ(play.lines(kMovieEnd).front(), "movie\tend\tm.mpg\tplayed");
+        EXPECT_NEAR(end - start, 200, 3);
+        EXPECT_EQ(play.lines("\tmovieInterrupted\t").back(), "var\tgame\tmovieInterrupted\t");
+        EXPECT_FALSE(play.ended());
+    }
+}
+
+TEST(MoviePlay, AcceleratorsAltAndF12DoTheirCommandDuringAMovieAndNeverSkipIt) {
+    struct Case {
+        const char* what;
+        std::string input; // at tick 120, well inside the movie (it starts at about 80)
+    };
+    const Case cases[] = {
+        {"Alt+Enter", "120 key Alt+Enter"},
+        {"Alt+Enter, Alt let go first",
+         "120 keydown Alt\n120 keydown Alt+Enter\n121 keyup Alt\n122 keyup Enter"},
+        {"Alt+C", "120 keydown Alt\n120 key Alt+C\n121 keyup Alt"},
+        {"Alt+S", "120 key Alt+S"},
+        {"Ctrl+Shift+Alt+M", "120 key Ctrl+Shift+Alt+M"},
+        {"Alt alone", "120 key Alt"},
+        {"F12", "120 key F12"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GamePlay play(movieGame(".movie 0 m.mpg 800 600 1"), "start.sc", c.input);
+        const long start = movieStart(play);
+        ASSERT_GT(start, 0);
+        const long end = play.runUntilTraced(kMovieEnd);
+        EXPECT_EQ(play.lines(kMovieEnd).front(), "movie\tend\tm.mpg\tplayed");
+        EXPECT_NEAR(end - start, 200, 3);
+        EXPECT_EQ(play.lines("\tmovieInterrupted\t").back(), "var\tgame\tmovieInterrupted\t");
+        // The game's commands wait for the movie as for an overlay: no
+        // screen, no question, no other screen mode.
+        EXPECT_TRUE(play.lines("\toverlay\t").empty()) << play.trace();
+        EXPECT_TRUE(play.lines("\tbox\t").empty());
+        EXPECT_EQ(play.program().engine().platform->screenMode(), platform::ScreenMode::Window);
+        if (std::string(c.what) != "F12") continue;
+        // The shot is the movie's picture of that moment.
+        ASSERT_EQ(play.lines("\tscreenshot\t").size(), 1u);
+        const long shotTick = play.tickOf("\tscreenshot\t");
+        EXPECT_NEAR(shotTick, 120, 1);
+        const auto folder = play.gameDir() / "save" / "screenshots";
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            Surface shot;
+            ASSERT_TRUE(DecodePngBytes(shot, test::readFile(entry.path()), AlphaMode::Keep));
+            const int picture = static_cast<int>(shotTick - start) / 4;
+            EXPECT_TRUE(test::nearColour(shot.GetPixelRaw(400, 300) & 0xFFFFFF,
+                                         test::movieColour(picture)));
+        }
     }
 }

@@ -22,6 +22,16 @@ constexpr int kMaxSoundRate = 384000;
 constexpr int kMaxSoundChannels = 16;
 constexpr int kMaxSoundFrameSamples = 1 << 20;
 
+// The memory a decoded picture holds: its planes' buffers.
+std::size_t frameBytes(const AVFrame* frame) {
+    std::size_t bytes = 0;
+    for (const AVBufferRef* buffer : frame->buf)
+        if (buffer) bytes += buffer->size;
+    for (int i = 0; i < frame->nb_extended_buf; ++i)
+        if (frame->extended_buf[i]) bytes += frame->extended_buf[i]->size;
+    return bytes;
+}
+
 std::string lowerExtension(std::string_view name) {
     const auto dot = name.rfind('.');
     if (dot == std::string_view::npos) return {};
@@ -52,6 +62,7 @@ void MovieDecoder::release() {
     for (auto& p : pictures_)
         av_->av_frame_free(&p.frame);
     pictures_.clear();
+    queuedBytes_ = 0;
     av_->swr_free(&resampler_);
     av_->avcodec_free_context(&video_);
     av_->avcodec_free_context(&audio_);
@@ -209,18 +220,20 @@ void MovieDecoder::takePicture(AVFrame* frame) {
         t = next;
     if (t < 0) t = 0;
     lastPictureMs_ = t;
-    pictures_.push_back({kept, t});
+    const std::size_t bytes = frameBytes(kept);
+    largestPictureBytes_ = std::max(largestPictureBytes_, bytes);
+    queuedBytes_ += bytes;
+    pictures_.push_back({kept, t, bytes});
 }
 
 void MovieDecoder::dropOldestPicture() {
-    if (pictures_.empty()) return;
-    av_->av_frame_free(&pictures_.front().frame);
-    pictures_.pop_front();
+    if (AVFrame* frame = takeOldestPicture()) av_->av_frame_free(&frame);
 }
 
 AVFrame* MovieDecoder::takeOldestPicture() {
     if (pictures_.empty()) return nullptr;
     AVFrame* frame = pictures_.front().frame;
+    queuedBytes_ -= pictures_.front().bytes;
     pictures_.pop_front();
     return frame;
 }

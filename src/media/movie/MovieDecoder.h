@@ -42,6 +42,7 @@ class MovieDecoder {
     struct Picture {
         AVFrame* frame = nullptr; // owned by the decoder
         std::int64_t timeMs = 0;  // from the start of the movie
+        std::size_t bytes = 0;    // the memory its planes hold
     };
 
     MovieDecoder();
@@ -71,6 +72,10 @@ class MovieDecoder {
 
     // Decoded pictures, oldest first.
     const std::deque<Picture>& pictures() const { return pictures_; }
+    // The memory the queued pictures hold, and the largest one picture has
+    // needed so far (0 before the first).
+    std::size_t queuedBytes() const { return queuedBytes_; }
+    std::size_t largestPictureBytes() const { return largestPictureBytes_; }
     void dropOldestPicture();
     // Hands the oldest picture's frame to the caller (who frees it with
     // av_frame_free) and removes it from the queue.
@@ -113,6 +118,8 @@ class MovieDecoder {
     bool failed_ = false;
     std::string error_;
     std::deque<Picture> pictures_;
+    std::size_t queuedBytes_ = 0;
+    std::size_t largestPictureBytes_ = 0;
     std::vector<std::int16_t> sound_;
 };
 

@@ -3,6 +3,8 @@
 #include "media/movie/FfmpegLibrary.h"
 
 #include <algorithm>
+#include <chrono>
+#include <string>
 
 namespace quilla {
 
@@ -27,16 +29,42 @@ bool MoviePlayback::open(ResourceSource& source, MovieKind kind, Clock clock) {
     return true;
 }
 
+std::int64_t MoviePlayback::workNow() const {
+    if (workClock_) return workClock_();
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::int64_t MoviePlayback::soundTimeMs(std::int64_t nowMs, std::int64_t played) {
+    // Nothing to play, and the last pass could decode none: the sound is
+    // late in the stream, and the movie goes on by the caller's clock
+    // meanwhile.
+    if (audio_->BufferedFrames() == 0 && (late_ || soundStarved_)) {
+        if (!late_) {
+            late_ = true;
+            lateFromMs_ = timeMs_;
+            lateFromNowMs_ = lastNowMs_;
+        }
+        return lateFromMs_ + (nowMs - lateFromNowMs_);
+    }
+    if (late_) {
+        // The sound came: it paces the movie again from where it stands.
+        late_ = false;
+        soundBaseMs_ = lateFromMs_ + (nowMs - lateFromNowMs_) - played;
+    }
+    return soundBaseMs_ + played;
+}
+
 std::int64_t MoviePlayback::clockMs(std::int64_t nowMs) {
     const bool first = !started_;
     if (first) {
         started_ = true;
         startMs_ = nowMs;
+        lastNowMs_ = nowMs;
         lastConsumedNowMs_ = nowMs;
     }
     if (soundClock_) {
-        const std::int64_t played =
-            static_cast<std::int64_t>(audio_->ConsumedFrames()) * 1000 / MovieDecoder::kOutputRate;
         const std::uint64_t consumed = audio_->ConsumedFrames();
         if (consumed != lastConsumed_ || first || audio_->BufferedFrames() == 0) {
             lastConsumed_ = consumed;
@@ -45,15 +73,24 @@ std::int64_t MoviePlayback::clockMs(std::int64_t nowMs) {
         // A mixer that stopped pulling must not freeze the movie: after a
         // second without progress the caller's clock takes over.
         const bool stalled = nowMs - lastConsumedNowMs_ > kStallMs;
-        if (!audio_->Drained() && !stalled) return played;
+        const std::int64_t played =
+            static_cast<std::int64_t>(consumed) * 1000 / MovieDecoder::kOutputRate;
+        const std::int64_t t =
+            audio_->Drained() ? soundBaseMs_ + played : soundTimeMs(nowMs, played);
+        if (!audio_->Drained() && !stalled) return t;
         // The sound is over (shorter than the pictures): the caller's clock
         // takes over from here.
         soundClock_ = false;
-        handOverMs_ = played;
+        late_ = false;
+        handOverMs_ = std::max(t, timeMs_);
         handOverNowMs_ = nowMs;
     }
     if (audio_) return handOverMs_ + (nowMs - handOverNowMs_);
     return nowMs - startMs_;
+}
+
+std::size_t MoviePlayback::queueLimit() const {
+    return std::min(maxQueueBytes_, kQueuePictures * decoder_.largestPictureBytes());
 }
 
 bool MoviePlayback::needsMore() const {
@@ -66,6 +103,20 @@ bool MoviePlayback::needsMore() const {
         audio_->BufferedFrames() + static_cast<int>((decoder_.sound().size() - soundTaken_) / 2) <
             kSoundAheadFrames;
     return picturesWanted || soundWanted;
+}
+
+bool MoviePlayback::roomToDecode() const {
+    // One more picture must fit beside those waiting; sound that waits
+    // beyond its bound holds the reading until the mixer has taken some.
+    return decoder_.queuedBytes() + decoder_.largestPictureBytes() <= queueLimit() &&
+           (decoder_.sound().size() - soundTaken_) / 2 < kMaxWaitingSoundFrames;
+}
+
+void MoviePlayback::dropLatePictures() {
+    // A picture whose successor is due already will never be shown.
+    const auto& pictures = decoder_.pictures();
+    while (pictures.size() > 1 && pictures[1].timeMs <= timeMs_)
+        decoder_.dropOldestPicture();
 }
 
 void MoviePlayback::feedSound() {
@@ -86,15 +137,27 @@ void MoviePlayback::feedSound() {
 const AVFrame* MoviePlayback::advance(std::int64_t nowMs) {
     if (state_ != State::Playing) return nullptr;
     timeMs_ = clockMs(nowMs);
+    lastNowMs_ = nowMs;
+    const std::int64_t deadline = workNow() + kPassBudgetUs;
     while (needsMore()) {
+        dropLatePictures();
+        if (!roomToDecode()) break;
         (void)decoder_.decodeMore();
         feedSound();
-        // Too many pictures ahead (sound far ahead in the stream): the
-        // oldest go, as late pictures would.
-        while (decoder_.pictures().size() > kMaxPictures)
-            decoder_.dropOldestPicture();
+        if (decoder_.largestPictureBytes() > maxQueueBytes_) {
+            // No picture of it can be held: it ends here, its memory freed.
+            while (!decoder_.pictures().empty())
+                decoder_.dropOldestPicture();
+            if (audio_) audio_->SetEnded();
+            state_ = State::Failed;
+            error_ = "a picture too large to hold (" +
+                     std::to_string(decoder_.largestPictureBytes() >> 20) + " MB)";
+            return nullptr;
+        }
+        if (workNow() >= deadline) break;
     }
     feedSound();
+    soundStarved_ = audio_ && audio_->BufferedFrames() == 0 && !decoder_.finished();
     if (decoder_.failed()) {
         if (audio_) audio_->SetEnded();
         state_ = State::Failed;
@@ -111,8 +174,7 @@ const AVFrame* MoviePlayback::advance(std::int64_t nowMs) {
             state_ = State::Ended;
         return nullptr;
     }
-    while (pictures.size() > 1 && pictures[1].timeMs <= timeMs_)
-        decoder_.dropOldestPicture();
+    dropLatePictures();
     if (shown_) FfmpegLibrary::get()->av_frame_free(&shown_);
     shownEndMs_ = pictures.front().timeMs + decoder_.frameMs();
     shown_ = decoder_.takeOldestPicture();

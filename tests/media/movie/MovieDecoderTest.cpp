@@ -257,3 +257,66 @@ TEST(MoviePlayback, TheSoundClockPacesThePicturesAndThenHandsOver) {
     EXPECT_EQ(playback.advance(2010), nullptr);
     EXPECT_EQ(playback.state(), MoviePlayback::State::Ended);
 }
+
+// Sound that comes seconds after the pictures in the stream: the decoder
+// must not read ahead to it holding every picture on the way, nor in one
+// pass, and the pictures must keep their times while the sound is missing.
+TEST(MoviePlayback, ALateSoundKeepsTheQueueAndEachPassBoundedAndThePicturesOnTime) {
+    TestMovie m;
+    m.frames = 150; // six seconds
+    m.toneAmplitude = 0.5;
+    m.toneSeconds = 0.5;
+    m.toneStart = 4.0;
+    const std::string bytes = test::makeMovie(m);
+    SpanSource source("m", bytesOf(bytes));
+    MoviePlayback playback;
+    ASSERT_TRUE(playback.open(source, MovieKind::MpegSystem, MoviePlayback::Clock::Sound));
+    // Every look at the work clock finds 10 ms more spent: a pass may read
+    // about four packets before its budget is gone.
+    std::int64_t workUs = 0;
+    playback.setWorkClock([&] { return workUs += 10000; });
+    MovieAudio* audio = playback.audio();
+    ASSERT_NE(audio, nullptr);
+    FrameScaler scaler;
+    std::vector<std::uint32_t> pixels(16 * 12);
+    std::vector<std::int32_t> mix(2 * 441);
+
+    ASSERT_NE(playback.advance(0), nullptr);
+    const std::size_t picture = playback.queueLimit() / MoviePlayback::kQueuePictures;
+    ASSERT_GT(picture, 0u);
+    EXPECT_LE(playback.queuedBytes(), 5 * picture);
+
+    bool lateSeen = false, soundSeen = false;
+    std::int64_t t = 0;
+    for (; t < 8000 && playback.state() == MoviePlayback::State::Playing; t += 10) {
+        audio->MixInto(mix.data(), 441, 0);
+        const AVFrame* frame = playback.advance(t);
+        ASSERT_LE(playback.queuedBytes(), playback.queueLimit()) << t;
+        if (t < 3500 && playback.soundLate()) lateSeen = true;
+        if (t > 4100 && t < 4400 && !playback.soundLate() && audio->BufferedFrames() > 0)
+            soundSeen = true;
+        // Halfway through each picture's time the one shown is that picture.
+        if (frame && t % 40 == 20) {
+            ASSERT_TRUE(scaler.convert(*frame, pixels.data(), 16 * 4, 16, 12));
+            EXPECT_TRUE(
+                test::nearColour(pixels[5 * 16 + 7] & 0xFFFFFF, test::movieColour(int(t / 40))))
+                << t;
+        }
+    }
+    EXPECT_TRUE(lateSeen);
+    EXPECT_TRUE(soundSeen);
+    EXPECT_EQ(playback.state(), MoviePlayback::State::Ended);
+    EXPECT_NEAR(double(t), 6000, 100);
+}
+
+TEST(MoviePlayback, AMovieWhosePictureCannotFitTheQueueFailsCleanly) {
+    const std::string bytes = test::colourMovie(8);
+    SpanSource source("m", bytesOf(bytes));
+    MoviePlayback playback;
+    ASSERT_TRUE(playback.open(source, MovieKind::MpegSystem, MoviePlayback::Clock::Game));
+    playback.setMaxQueueBytes(1000); // one 64 x 48 picture needs more
+    EXPECT_EQ(playback.advance(0), nullptr);
+    EXPECT_EQ(playback.state(), MoviePlayback::State::Failed);
+    EXPECT_NE(playback.error().find("too large"), std::string::npos) << playback.error();
+    EXPECT_EQ(playback.queuedBytes(), 0u);
+}

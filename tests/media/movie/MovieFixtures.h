@@ -35,6 +35,7 @@ struct TestMovie {
     int fps = 25;
     double toneAmplitude = 0; // 0: no sound stream
     double toneSeconds = -1;  // -1: as long as the pictures
+    double toneStart = 0;     // seconds after the first picture
     bool video = true;
 };
 
@@ -55,6 +56,7 @@ inline std::string makeMovie(const TestMovie& m) {
         const double seconds = m.toneSeconds >= 0 ? m.toneSeconds : double(m.frames) / m.fps;
         const auto n = static_cast<std::size_t>(seconds * 44100);
         recipe.sound.resize(2 * n);
+        recipe.soundStart = static_cast<std::int64_t>(m.toneStart * 44100);
         for (std::size_t i = 0; i < n; ++i)
             recipe.sound[2 * i] = recipe.sound[2 * i + 1] = static_cast<float>(
                 m.toneAmplitude * std::sin(2 * M_PI * 441.0 * double(i) / 44100));
