@@ -42,6 +42,17 @@ if command -v appstreamcli >/dev/null; then
   appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml >/dev/null ||
     fail "appstreamcli rejects the metainfo file"
 fi
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$root/usr/share/applications/quilla.desktop" || fail "the desktop entry is invalid"
+fi
+if [[ -f /usr/share/bash-completion/bash_completion ]]; then
+  # The completion as bash-completion loads it for quilla-run.
+  got="$(bash -c 'source /usr/share/bash-completion/bash_completion; source "$1"
+    COMP_WORDS=(quilla-run game --sa); COMP_CWORD=2; COMP_LINE="quilla-run game --sa"
+    COMP_POINT=${#COMP_LINE}; _quilla_complete quilla-run --sa game; echo "${COMPREPLY[*]}"' \
+    _ "$root/usr/share/bash-completion/completions/quilla-run")"
+  [[ "$got" == "--save" ]] || fail "bash completes quilla-run --sa to '$got'"
+fi
 if command -v man >/dev/null; then
   for page in "$root"/usr/share/man/man1/*.1.gz; do
     man -l --warnings=all -Tutf8 "$page" 2>&1 >/dev/null | grep . && fail "$page has warnings"
