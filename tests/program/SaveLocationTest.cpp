@@ -159,17 +159,32 @@ TEST(SaveLocation, AWritableGameKeepsItsSavesBesideIt) {
     EXPECT_FALSE(fs::exists(root / "data"));
 }
 
-TEST(SaveLocation, ASaveFolderMarkedReadOnlyInAWritableGameCountsAsReadOnly) {
-    test::TempDir root;
-    EnvironmentVariable xdg("XDG_DATA_HOME", (root / "data").string());
-    const fs::path game = root / "quill";
-    makeGame(game, false);
-    fs::create_directories(game / "save");
-    fs::permissions(game / "save", fs::perms::owner_read | fs::perms::owner_exec);
-    Start start(game);
-    ASSERT_TRUE(start.play()) << start.traceText;
-    expectPlayerFiles(root / "data" / "quilla" / gameId(game) / "save", "fallback");
-    makeWritable(game / "save");
+TEST(SaveLocation, ASaveFolderThatFailsTheProbeInAWritableGameMovesTheSaves) {
+    struct Case {
+        const char* name;
+        void (*spoil)(const fs::path& save);
+    } cases[] = {
+        {"marked read-only",
+         [](const fs::path& save) {
+             fs::permissions(save, fs::perms::owner_read | fs::perms::owner_exec);
+         }},
+        // The probe file's place is taken, so writing it fails for anyone:
+        // the probe's own write decides, not the permission bits.
+        {"the probe cannot be written",
+         [](const fs::path& save) { fs::create_directories(save / "test.tst" / "x"); }},
+    };
+    for (const auto& c : cases) {
+        test::TempDir root;
+        EnvironmentVariable xdg("XDG_DATA_HOME", (root / "data").string());
+        const fs::path game = root / "quill";
+        makeGame(game, false);
+        fs::create_directories(game / "save");
+        c.spoil(game / "save");
+        Start start(game);
+        ASSERT_TRUE(start.play()) << c.name << "\n" << start.traceText;
+        expectPlayerFiles(root / "data" / "quilla" / gameId(game) / "save", c.name);
+        makeWritable(game / "save");
+    }
 }
 
 TEST(SaveLocation, TheSaveOptionOverridesBothPlaces) {
