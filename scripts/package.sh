@@ -49,8 +49,8 @@ fi
 # libraries this build was made against are recommended instead.
 recommends="fonts-ipafont-gothic, fonts-ipafont-mincho"
 for lib in libavutil libavcodec libavformat libswresample libswscale; do
-  file="$(readlink -f "$(pkg-config --variable=libdir "$lib")/$lib.so")"
-  owner="$(dpkg-query -S "$file" 2>/dev/null | head -n1 | cut -d: -f1)"
+  file="$(readlink -f "$(pkg-config --variable=libdir "$lib" || true)/$lib.so" || true)"
+  owner="$(dpkg-query -S "$file" 2>/dev/null | head -n1 | cut -d: -f1 || true)"
   [[ -n "$owner" ]] && recommends+=", $owner"
 done
 
