@@ -19,6 +19,11 @@ class TextPainter;
 [[nodiscard]] bool buildDemoGame(const KeyTable& keys, const std::filesystem::path& directory,
                                  std::vector<std::string>& errors);
 
+// The program's icon at every size in kIconSizes, as the desktop's icon
+// theme lays them out: directory/<N>x<N>/apps/quilla.png.
+inline constexpr int kIconSizes[] = {16, 24, 32, 48, 64, 128, 256, 512};
+[[nodiscard]] bool writeIcons(const std::filesystem::path& directory, std::vector<std::string>& errors);
+
 // The asset modules, one per kind of asset; each adds its entries.
 void addScripts(DemoArchives& archives);
 void addTitlePictures(DemoArchives& archives, TextPainter& text);

@@ -2,6 +2,7 @@
 
 #include "app/GameWorld.h"
 #include "app/MoviePlayer.h"
+#include "app/SaveLocation.h"
 #include "app/TextOutput.h"
 #include "text/NoticeStrip.h"
 #include "text/TextPictures.h"
@@ -29,7 +30,6 @@
 #include "util/Trace.h"
 
 #include <cstdio>
-#include <fstream>
 #include <system_error>
 
 namespace quilla {
@@ -89,8 +89,12 @@ Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Tra
                  ProgramOptions options)
     : platform_(platform), timer_(timer), trace_(trace), options_(std::move(options)),
       random_(options_.randomSeed), scenes_(&trace), window_(engine_) {
-    if (options_.saveDirectory.empty())
-        options_.saveDirectory = options_.gameDirectory / "save";
+    if (options_.saveDirectory.empty()) {
+        options_.saveDirectory = chooseSaveDirectory(options_.gameDirectory);
+        if (options_.saveDirectory != options_.gameDirectory / "save")
+            std::fprintf(stderr, "quilla: the game's folder cannot be written; saving in %s\n",
+                         options_.saveDirectory.c_str());
+    }
     // Settings come first: the entry sequence already reads them.
     settings_.setPath(options_.saveDirectory / "sysparams.txt");
     settings_.load();
@@ -183,7 +187,7 @@ bool Program::start() {
                             !systemVariables_->Load())
         trace_.error("system.dat is damaged or foreign; starting with no system variables");
 
-    if (!checkSaveDirectory()) {
+    if (!probeSaveDirectory(options_.saveDirectory)) {
         showStringMessage(StringId::SaveDirectoryUnusable, platform::MessageBoxStyle::Error);
         return false;
     }
@@ -270,24 +274,6 @@ void Program::finishStart() {
     if (!displayModes_->setScreenMode(fullScreen) && fullScreen)
         (void)displayModes_->setScreenMode(false);
     scheduleFirstScene();
-}
-
-bool Program::checkSaveDirectory() {
-    const auto& dir = options_.saveDirectory;
-    std::error_code ec;
-    if (std::filesystem::is_directory(dir, ec)) {
-        auto probe = dir / "test.tst";
-        bool ok;
-        {
-            std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-            out << "test";
-            out.flush();
-            ok = static_cast<bool>(out);
-        }
-        std::filesystem::remove(probe, ec);
-        return ok;
-    }
-    return std::filesystem::create_directories(dir, ec);
 }
 
 bool Program::openArchives() {

@@ -38,7 +38,8 @@ class TextOutput;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
-    // Empty: the game directory + "save".
+    // Empty: the game directory + "save", or the user's data folder's save
+    // directory for the game when its folder is read-only (SaveLocation).
     std::filesystem::path saveDirectory;
     // A script to start a game on directly (the runner's --script); empty
     // starts as the program does.
@@ -107,7 +108,6 @@ public:
 private:
     class Factory;
 
-    bool checkSaveDirectory();
     bool openArchives();
     // Start-up after the graphics: the desktop questions (112, 115), then
     // the report, the screen mode and the first scene.

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using namespace quilla;
 using platform::InputEvent;
 using platform::MouseButton;
@@ -128,10 +130,20 @@ TEST(Program, StartUpFailuresShowTheirStringAndEnd) {
     for (const auto& c : cases) {
         HeadlessRun run(false);
         writeArchives(run.dir.path(), c.missingArchive ? c.missingArchive : "");
-        if (c.saveIsAFile)
+        // With "save" taken by a file, the save directory would move to the
+        // user's data folder; pointing that at the same file leaves nowhere.
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        const std::string keptDataHome = dataHome ? dataHome : "";
+        if (c.saveIsAFile) {
             test::writeFile(run.dir / "save", "not a directory");
+            setenv("XDG_DATA_HOME", (run.dir / "save").c_str(), 1);
+        }
         Program& program = run.make();
         EXPECT_FALSE(program.start()) << c.name;
+        if (dataHome)
+            setenv("XDG_DATA_HOME", keptDataHome.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
         ASSERT_EQ(run.platform.shownBoxes().size(), 1u) << c.name;
         EXPECT_NE(run.traceText.find("\tbox\t" + std::to_string(c.expectedString) + "\tok"), std::string::npos)
             << c.name;

@@ -1,5 +1,6 @@
 // quilla-demo OUT_DIR: builds the demo game (the eight archive base files)
-// into OUT_DIR, from code and the scripts compiled into the tool.
+// into OUT_DIR, from code and the scripts compiled into the tool;
+// quilla-demo --icons DIR: the program's icon at the desktop's sizes.
 #include "demo/DemoGame.h"
 #include "media/archive/KeyTable.h"
 
@@ -8,11 +9,20 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--icons") {
+        std::vector<std::string> errors;
+        const bool ok = quilla::demo::writeIcons(argv[2], errors);
+        for (const std::string& e : errors)
+            std::fprintf(stderr, "quilla-demo: %s\n", e.c_str());
+        return ok ? 0 : 1;
+    }
     if (argc != 2 || std::string(argv[1]) == "--help") {
-        std::fprintf(stderr,
+        std::fprintf(argc == 2 ? stdout : stderr,
                      "usage: quilla-demo OUT_DIR\n"
+                     "       quilla-demo --icons DIR\n"
                      "Builds the demo game's archives (scr, bg, st, sys, bgm, voice, se, mov)\n"
-                     "into OUT_DIR; the same build always gives the same bytes.\n");
+                     "into OUT_DIR; the same build always gives the same bytes. With --icons,\n"
+                     "writes the program's icon instead, as DIR/<N>x<N>/apps/quilla.png.\n");
         return argc == 2 ? 0 : 2;
     }
     std::string error;

@@ -1,5 +1,6 @@
 // quilla: the program. Plays the game in the directory given as the
-// argument, or in the program's own directory.
+// argument, or in the program's own directory, or the installed demo.
+#include "app/GameDirectory.h"
 #include "app/Program.h"
 #include "platform/FrameTimeLog.h"
 #include "platform/SteadyTimerDevice.h"
@@ -16,10 +17,14 @@
 int main(int argc, char** argv) {
     using namespace quilla;
     auto usage = [](std::FILE* out) {
-        std::fputs("usage: quilla [--loose DIR] [--text-out FILE|-] [--frame-times FILE] [GAME_DIR]\n"
+        std::fputs("usage: quilla [--save DIR] [--loose DIR] [--text-out FILE|-] [--frame-times FILE]\n"
+                   "              [GAME_DIR]\n"
                    "Plays the game whose .paz archives are in GAME_DIR (default: the\n"
-                   "program's own directory). Settings and saves go to GAME_DIR/save.\n"
+                   "program's own directory when it holds a game, else the installed\n"
+                   "demo). Settings and saves go to GAME_DIR/save, or, when the game's\n"
+                   "folder is read-only, to $XDG_DATA_HOME/quilla/<game id>/save.\n"
                    "\n"
+                   "  --save DIR   the save directory, instead of either\n"
                    "  --loose DIR  read DIR/<archive>/<entry> (DIR/scr/test.sc,\n"
                    "               DIR/bg/bg_sea.png) before the archives, as the files\n"
                    "               stand: edit a script or a picture and play it at once\n"
@@ -39,7 +44,9 @@ int main(int argc, char** argv) {
             usage(stdout);
             return 0;
         }
-        if (arg == "--loose" && i + 1 < argc) {
+        if (arg == "--save" && i + 1 < argc) {
+            options.saveDirectory = argv[++i];
+        } else if (arg == "--loose" && i + 1 < argc) {
             options.looseDirectory = argv[++i];
         } else if (arg == "--text-out" && i + 1 < argc) {
             options.textOutput = argv[++i];
@@ -58,7 +65,8 @@ int main(int argc, char** argv) {
     if (options.gameDirectory.empty()) {
         std::error_code ec;
         auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        options.gameDirectory = ec ? std::filesystem::current_path() : self.parent_path();
+        const auto own = ec ? std::filesystem::current_path() : self.parent_path();
+        options.gameDirectory = defaultGameDirectory(own, QUILLA_INSTALLED_DEMO);
     }
     // A reader of the text output that goes away (a closed pipe) ends the
     // text, not the game.
