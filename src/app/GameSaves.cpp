@@ -137,7 +137,8 @@ bool GameSaves::load(const std::string& file) {
     // A save without a usable backlog block still loads, with an empty
     // backlog.
     Backlog history;
-    if (!history.readBlock([&reader] { return reader.nextLine(); }, record.scriptId) &&
+    if (!history.readBlock([&reader] { return reader.nextLine(); },
+                           {record.scriptFile, record.scriptPointer}) &&
         engine_.trace)
         engine_.trace->error("no backlog in " + std::filesystem::path(file).filename().string());
     if (!runtime_.ResumeSaved(record.scriptFile, record.scriptPointer, record.scriptId)) {

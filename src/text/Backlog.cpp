@@ -50,8 +50,9 @@ const BacklogMessage& BacklogEntry::message(int index) const {
 }
 
 void Backlog::add(std::string_view voice, std::string_view name, std::string_view text, int id,
-                  int textY, const SaveStateRecord& record) {
-    const bool join = !entries_.empty() && entries_.back().id == id && entries_.back().isPage();
+                  int textY, const SaveStateRecord& record, BacklogPage page) {
+    const bool join = page == BacklogPage::Continues && !entries_.empty() &&
+                      entries_.back().id == id && entries_.back().isPage();
     if (!join) {
         entries_.emplace_back();
         entries_.back().id = id;
@@ -117,7 +118,8 @@ void Backlog::writeBlock(std::string& out, int limit) const {
     out.push_back('\n');
 }
 
-bool Backlog::readBlock(const std::function<std::optional<std::string>()>& next, int resumeId) {
+bool Backlog::readBlock(const std::function<std::optional<std::string>()>& next,
+                        const BacklogResumePoint& resume) {
     entries_.clear();
     auto first = next();
     if (!first || *first != kBeginLine) return false;
@@ -126,7 +128,9 @@ bool Backlog::readBlock(const std::function<std::optional<std::string>()>& next,
     while (auto text = next()) {
         std::string_view current = *text;
         if (current == kEndLine) {
-            if (const BacklogEntry* newest = read.get(-1); newest && newest->id == resumeId)
+            if (const BacklogEntry* newest = read.get(-1);
+                newest && newest->record.scriptFile == resume.script &&
+                newest->record.scriptPointer == resume.pointer)
                 read.removeLastMessage();
             entries_ = std::move(read.entries_);
             return true;

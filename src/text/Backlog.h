@@ -21,6 +21,17 @@ struct BacklogMessage {
     bool operator==(const BacklogMessage&) const = default;
 };
 
+// Whether a recorded message began a new page on screen. One that did never
+// joins the page entry before it, even with the same id (the first message
+// after a load, say, which the window shows on a fresh page).
+enum class BacklogPage { Continues, Starts };
+
+// Where a loaded game resumes: the script and the index of its command.
+struct BacklogResumePoint {
+    std::string script;
+    int pointer = -1;
+};
+
 // One entry of the history: a message (or, in panel mode 2, every message of
 // one page, which share an id) with the presentation record of its moment.
 struct BacklogEntry {
@@ -47,10 +58,11 @@ class Backlog {
     static constexpr std::string_view kEndLine = "<<end backlog>>";
 
     // A message of `id` joins the newest entry when that is a page entry of
-    // the same id; otherwise it starts a new entry. Either way the entry
-    // takes `record` (a page keeps the record of its newest message).
+    // the same id and the message did not start a page of its own;
+    // otherwise it starts a new entry. Either way the entry takes `record`
+    // (a page keeps the record of its newest message).
     void add(std::string_view voice, std::string_view name, std::string_view text, int id,
-             int textY, const SaveStateRecord& record);
+             int textY, const SaveStateRecord& record, BacklogPage page = BacklogPage::Continues);
     // Deletes the newest entry.
     void removeLast();
     // Deletes the newest message: the newest entry, or only its last message
@@ -66,13 +78,16 @@ class Backlog {
     // when `limit` is not negative.
     void writeBlock(std::string& out, int limit) const;
     // Replaces the backlog with a block read line by line (`next` gives a
-    // line without its line feed, none at the end). The newest entry read is
-    // the message at which the loaded game resumes, which will be recorded
-    // again: its last message is dropped when its id is `resumeId`. False,
-    // with an empty backlog, when the block does not begin with its first
-    // line or ends before its last.
+    // line without its line feed, none at the end). The message at which
+    // the loaded game resumes is recorded again once it has been shown, so
+    // the newest message read is dropped when its entry's record stands at
+    // `resume`; a save made before that message ended (in a page wait, or
+    // as it started) has it not yet recorded, and keeps what came before.
+    // Ids cannot tell these apart: on a full-screen page several messages
+    // share one. False, with an empty backlog, when the block does not
+    // begin with its first line or ends before its last.
     [[nodiscard]] bool readBlock(const std::function<std::optional<std::string>()>& next,
-                                 int resumeId);
+                                 const BacklogResumePoint& resume);
 
   private:
     std::vector<BacklogEntry> entries_;

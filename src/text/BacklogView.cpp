@@ -89,7 +89,9 @@ std::string_view BacklogView::throughPage(std::string_view text, int pages) {
 void BacklogView::recordMessage(int pages) {
     if (messageId_ < 0 || !services_.text) return;
     backlog_.add(voice_, name_, throughPage(text_, pages), messageId_,
-                 services_.text->window().textY(), world_.messageRecord());
+                 services_.text->window().textY(), world_.messageRecord(),
+                 services_.text->messageStartedPage() ? BacklogPage::Starts
+                                                      : BacklogPage::Continues);
 }
 
 // --- opening and closing -------------------------------------------------------

@@ -91,6 +91,7 @@ void GameText::showMessage(int number, std::string_view speaker, std::string_vie
                               Notices::On);
     window_->setPageWaitPicture(number, next);
     textY_ = window_->textY();
+    pageStarted_ = page == MessagePage::New;
 }
 
 bool GameText::reveal(RevealPace pace) {

@@ -68,6 +68,8 @@ class GameText final : public MessageHooks,
     // The key of the current speaker (empty for nobody), for lip-sync.
     const std::string& speaker() const { return speaker_; }
     int textY() const { return textY_; }
+    // Whether the message on screen began a new page.
+    bool messageStartedPage() const { return pageStarted_; }
     // Told when a message's whole text has been shown (the backlog records
     // it then).
     void setCompletionListener(std::function<void()> listener) {
@@ -124,6 +126,7 @@ class GameText final : public MessageHooks,
     std::uint32_t panelFadeStart_ = 0;
     std::string speaker_;
     int textY_ = 0;
+    bool pageStarted_ = true;
     std::function<void()> completed_;
 };
 

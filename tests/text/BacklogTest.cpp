@@ -10,8 +10,10 @@ using namespace quilla;
 
 namespace {
 
-SaveStateRecord recordInPanel(int mode) {
+SaveStateRecord recordInPanel(int mode, int pointer = 0) {
     SaveStateRecord r;
+    r.setScript("start.sc");
+    r.setPointer(pointer);
     r.setPanel(mode, mode == 2 ? "fullPanel.png" : "msgPanel.png");
     r.bgName = "sea.png";
     r.bgmName = "BGM_02.ogg";
@@ -30,16 +32,17 @@ auto linesOf(const std::string& text) {
 
 TEST(Backlog, ABlockReadBackRebuildsPagesAndSingleEntriesAndDropsTheResumedMessage) {
     Backlog written;
-    written.add("v1.ogg", "Mika", "one", 5, 12, recordInPanel(2));
-    written.add("", "", "two\\pmore", 5, 40, recordInPanel(2));
-    written.add("v3.ogg", "Ren", "three", 6, 0, recordInPanel(1));
-    written.add("", "", "four", 7, 0, recordInPanel(1));
+    written.add("v1.ogg", "Mika", "one", 5, 12, recordInPanel(2, 3));
+    written.add("", "", "two\\pmore", 5, 40, recordInPanel(2, 4));
+    written.add("v3.ogg", "Ren", "three", 6, 0, recordInPanel(1, 6));
+    written.add("", "", "four", 7, 0, recordInPanel(1, 9));
     std::string block;
     written.writeBlock(block, -1);
 
     Backlog read;
-    ASSERT_TRUE(read.readBlock(linesOf(block), 7));
-    // The message the game resumes at (id 7) is recorded again when shown.
+    ASSERT_TRUE(read.readBlock(linesOf(block), {"start.sc", 9}));
+    // The message the game resumes at (command 9) is recorded again when
+    // shown.
     ASSERT_EQ(read.count(), 2);
     const BacklogEntry& page = *read.get(0);
     EXPECT_TRUE(page.isPage());
@@ -53,9 +56,51 @@ TEST(Backlog, ABlockReadBackRebuildsPagesAndSingleEntriesAndDropsTheResumedMessa
     // With a limit only the newest entries go into the block.
     std::string limited;
     written.writeBlock(limited, 2);
-    ASSERT_TRUE(read.readBlock(linesOf(limited), -1));
+    ASSERT_TRUE(read.readBlock(linesOf(limited), {}));
     ASSERT_EQ(read.count(), 2);
     EXPECT_EQ(read.get(0)->id, 6);
+}
+
+TEST(Backlog, TheLoadDropsTheNewestMessageOnlyWhereTheGameResumes) {
+    // A page of two messages sharing id 5, at commands 3 and 4.
+    Backlog written;
+    written.add("", "", "A", 5, 12, recordInPanel(2, 3));
+    written.add("", "", "B", 5, 40, recordInPanel(2, 4));
+    std::string block;
+    written.writeBlock(block, -1);
+    struct Case {
+        BacklogResumePoint resume;
+        int messages;
+    };
+    // Resuming at B (saved in its end wait): B goes. At the message after
+    // it, or in another script, both stay.
+    for (const Case& c : {Case{{"start.sc", 4}, 1}, Case{{"start.sc", 5}, 2},
+                          Case{{"other.sc", 4}, 2}}) {
+        SCOPED_TRACE(c.resume.script + " " + std::to_string(c.resume.pointer));
+        Backlog read;
+        ASSERT_TRUE(read.readBlock(linesOf(block), c.resume));
+        ASSERT_EQ(read.count(), 1);
+        EXPECT_EQ(read.get(0)->messageCount(), c.messages);
+        EXPECT_EQ(read.get(0)->message(0).text, "A");
+    }
+    // Resuming at A itself, a page wait's save of it: the entry goes.
+    Backlog first;
+    first.add("", "", "A", 5, 12, recordInPanel(2, 3));
+    block.clear();
+    first.writeBlock(block, -1);
+    Backlog read;
+    ASSERT_TRUE(read.readBlock(linesOf(block), {"start.sc", 3}));
+    EXPECT_TRUE(read.empty());
+}
+
+TEST(Backlog, AMessageThatStartsAPageNeverJoinsThePageBeforeIt) {
+    Backlog backlog;
+    backlog.add("", "", "A", 5, 12, recordInPanel(2, 3));
+    backlog.add("", "", "B", 5, 12, recordInPanel(2, 4), BacklogPage::Starts);
+    ASSERT_EQ(backlog.count(), 2);
+    backlog.add("", "", "C", 5, 40, recordInPanel(2, 5), BacklogPage::Continues);
+    ASSERT_EQ(backlog.count(), 2);
+    EXPECT_EQ(backlog.get(1)->messageCount(), 2);
 }
 
 TEST(Backlog, ADamagedBlockIsRefusedAndLeavesTheBacklogEmpty) {
@@ -78,9 +123,11 @@ TEST(Backlog, ADamagedBlockIsRefusedAndLeavesTheBacklogEmpty) {
         SCOPED_TRACE(c.name);
         Backlog backlog;
         backlog.add("", "", "old", 1, 0, recordInPanel(1));
-        EXPECT_EQ(backlog.readBlock(linesOf(c.block), -1), c.accepted);
+        EXPECT_EQ(backlog.readBlock(linesOf(c.block), {}), c.accepted);
         EXPECT_EQ(backlog.count(), c.entries);
-        if (c.entries > 0) EXPECT_LE(backlog.get(0)->messageCount(), 4);
+        if (c.entries > 0) {
+            EXPECT_LE(backlog.get(0)->messageCount(), 4);
+        }
     }
 }
 
