@@ -210,6 +210,16 @@ void BacklogView::moveBy(int steps) {
         const BacklogEntry* e = backlog_.get(index);
         return e ? e->messageCount() - 1 : 0;
     };
+    if (const BacklogEntry* e = backlog_.get(entry); e && !e->isPage()) {
+        // From a single entry the count moves the entry index as a whole,
+        // whatever pages it passes.
+        if (entry + steps > newest) {
+            closeRequested_ = true;
+            return;
+        }
+        setEntry(std::max(entry + steps, 0), steps > 0 ? 0 : -1);
+        return;
+    }
     for (; steps > 0; --steps) {
         const BacklogEntry* e = backlog_.get(entry);
         const int current = message < 0 ? lastOf(entry) : message;

@@ -130,6 +130,39 @@ TEST(BacklogPlay, OpenedInTheEndWaitItShowsThePreviousMessageAndStepsForwardOutO
     EXPECT_EQ(backlogOf(play).count(), 3);
 }
 
+TEST(BacklogPlay, StepsTakenInOneFrameFromASingleEntryMoveByEntriesNotByTheMessagesOfAPage) {
+    // Entries: 0 a single message, 1 a page of three, 2 and 3 single ones.
+    const std::string script = ".panel 1\n.message 1 * * one\\a\n.panel 2\n"
+                               ".message 4 * * a\\a\n.message 4 * * b\\a\n.message 4 * * c\\a\n"
+                               ".panel 1\n.message 5 * * five\\a\n.message 6 * * six\n.wait 3000\n";
+    struct Case {
+        const char* name;
+        std::string keys; // after opening at entry 2
+        int entry, message;
+    };
+    const Case cases[] = {
+        // Three back from entry 2: below entry 0, which it stays at.
+        {"back", "400 key Up\n400 key Up\n400 key Up\n", 0, 0},
+        // Two forward from entry 0: entry 2, past the page's messages.
+        {"forward", "400 key Home\n450 key Down\n450 key Down\n", 2, 0},
+        // From the page, steps still go message by message.
+        {"from a page", "400 key Up\n450 key Up\n450 key Up\n", 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GamePlay play(backlogGame(script), "start.sc", "300 key Up\n" + c.keys);
+        play.runUntil(350);
+        BacklogView& view = *world(play).aids().view();
+        ASSERT_TRUE(view.isOpen()) << play.trace();
+        ASSERT_EQ(backlogOf(play).count(), 4);
+        ASSERT_EQ(backlogOf(play).get(1)->messageCount(), 3);
+        ASSERT_EQ(view.currentEntry(), 2);
+        play.runUntil(500);
+        EXPECT_EQ(view.currentEntry(), c.entry) << play.trace();
+        EXPECT_EQ(view.currentMessage(), c.message);
+    }
+}
+
 TEST(BacklogPlay, ClosedInAPageWaitTheRevealGoesOnWithTheNextPage) {
     const std::string script = ".panel 1\n.message 1 * A before\n"
                                ".message 2 * B page1\\ppage2\\ppage3\n.wait 3000\n";
