@@ -29,6 +29,8 @@ BacklogAndMenu::BacklogAndMenu(Engine& engine, GameRuntime& runtime, StageGame& 
         view_ = std::make_unique<BacklogView>(services, static_cast<BacklogWorld&>(*this));
         // Every message is recorded once its whole text has been shown.
         text_->setCompletionListener([this] { view_->recordMessage(0); });
+        return_ = std::make_unique<BacklogReturn>(engine, *view_,
+                                                  static_cast<BacklogReturnWorld&>(*this));
     }
     GameMenu::Services services;
     services.layers = engine.layers;
@@ -45,12 +47,15 @@ BacklogAndMenu::BacklogAndMenu(Engine& engine, GameRuntime& runtime, StageGame& 
 BacklogAndMenu::~BacklogAndMenu() {
     if (text_) text_->setCompletionListener(nullptr);
     menu_.reset();
+    return_.reset();
     view_.reset();
 }
 
 void BacklogAndMenu::messageStarts(int id, std::string_view voice, std::string_view name,
                                    std::string_view text) {
-    if (view_) view_->messageStarts(id, voice, name, text);
+    if (!view_) return;
+    view_->messageStarts(id, voice, name, text);
+    moment_ = saves_.moment();
 }
 
 void BacklogAndMenu::eachPass(bool overlayOpen) {
@@ -112,6 +117,14 @@ void BacklogAndMenu::showCutins() {
     Stage* stage = stage_.stage();
     if (stage && !hiddenCutin_.empty()) stage->cutins().present(hiddenCutin_);
     hiddenCutin_.clear();
+}
+
+bool BacklogAndMenu::returnTo(const BacklogMoment& moment) {
+    if (!saves_.returnTo(moment)) return false;
+    // The cut-in hidden under the view belongs to the moment left: it stays
+    // hidden.
+    hiddenCutin_.clear();
+    return true;
 }
 
 // --- what the game menu asks -------------------------------------------------------

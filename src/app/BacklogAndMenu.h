@@ -1,5 +1,6 @@
 #pragma once
 
+#include "text/BacklogReturn.h"
 #include "text/BacklogView.h"
 #include "text/GameMenu.h"
 
@@ -18,9 +19,12 @@ class TextPictures;
 
 // The backlog view and the corner game menu of one play, wired to the rest
 // of the game: the records of the saves, the stage and the sounds they put
-// back, and the interpreter whose commands the menu carries out. Part of the
-// program's assembly of a play (GameWorld).
-class BacklogAndMenu final : private BacklogWorld, private GameMenuHost {
+// back, going back to an entry's moment through the saves, and the
+// interpreter whose commands the menu carries out. Part of the program's
+// assembly of a play (GameWorld).
+class BacklogAndMenu final : private BacklogWorld,
+                             private BacklogReturnWorld,
+                             private GameMenuHost {
   public:
     BacklogAndMenu(Engine& engine, GameRuntime& runtime, StageGame& stage, GameSound& sound,
                    GameText* text, GameSaves& saves);
@@ -45,6 +49,7 @@ class BacklogAndMenu final : private BacklogWorld, private GameMenuHost {
     // BacklogWorld
     SaveStateRecord messageRecord() override;
     SaveStateRecord liveRecord() override;
+    std::shared_ptr<const BacklogMoment> messageMoment() override { return moment_; }
     void applyStage(const SaveStateRecord& record) override;
     void applySounds(const SaveStateRecord& record) override;
     bool playVoice(std::string_view voice) override;
@@ -52,6 +57,8 @@ class BacklogAndMenu final : private BacklogWorld, private GameMenuHost {
     bool voicePlaying() override;
     void hideCutins() override;
     void showCutins() override;
+    // BacklogReturnWorld
+    bool returnTo(const BacklogMoment& moment) override;
     // GameMenuHost
     void menuOpening() override;
     void cornerTouched() override;
@@ -65,6 +72,9 @@ class BacklogAndMenu final : private BacklogWorld, private GameMenuHost {
     GameSaves& saves_;
     std::unique_ptr<TextPictures> pictures_;
     std::unique_ptr<BacklogView> view_;
+    std::unique_ptr<BacklogReturn> return_;
+    // The current message's moment, which the entry it opens keeps.
+    std::shared_ptr<const BacklogMoment> moment_;
     std::unique_ptr<GameMenu> menu_;
     std::string hiddenCutin_;
 };

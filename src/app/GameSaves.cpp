@@ -145,6 +145,39 @@ bool GameSaves::load(const std::string& file) {
         if (engine_.trace) engine_.trace->error("cannot load the script of " + file);
         return false;
     }
+    resume(loaded, record);
+    if (backlog_) *backlog_ = std::move(history);
+    if (engine_.trace)
+        engine_.trace->event("load", {std::filesystem::path(file).filename().string()});
+    return true;
+}
+
+std::shared_ptr<const BacklogMoment> GameSaves::moment() const {
+    std::string variables;
+    runtime_.gameVariables().WriteSection(variables);
+    return BacklogMoment::make(snapshot(), std::move(variables));
+}
+
+bool GameSaves::returnTo(const BacklogMoment& moment) {
+    VariableStore loaded(VariableScope::Game);
+    std::size_t at = 0;
+    const std::string& text = moment.variables;
+    const auto nextLine = [&]() -> std::optional<std::string> {
+        if (at >= text.size()) return std::nullopt;
+        const std::size_t end = std::min(text.find('\n', at), text.size());
+        std::string line = text.substr(at, end - at);
+        at = end + 1;
+        return line;
+    };
+    const SaveStateRecord& record = moment.record;
+    if (!loaded.ReadSection(nextLine, Notify::No) ||
+        !runtime_.ResumeSaved(record.scriptFile, record.scriptPointer, record.scriptId))
+        return false;
+    resume(loaded, record);
+    return true;
+}
+
+void GameSaves::resume(const VariableStore& loaded, const SaveStateRecord& record) {
     // A panel change still fading completes before the saved panel comes.
     if (text_) text_->commitPanel();
 
@@ -169,10 +202,6 @@ bool GameSaves::load(const std::string& file) {
     sound_.apply(sounds, GameSound::MusicClock::Reset);
     snapshot_ = record;
     carriedExtras_ = record.extras;
-    if (backlog_) *backlog_ = std::move(history);
-    if (engine_.trace)
-        engine_.trace->event("load", {std::filesystem::path(file).filename().string()});
-    return true;
 }
 
 void GameSaves::openScreen(SaveScreen screen) {

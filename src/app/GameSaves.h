@@ -3,7 +3,9 @@
 #include "core/Scene.h"
 #include "save/SaveStateRecord.h"
 #include "script/GameHooks.h"
+#include "text/BacklogMoment.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +17,7 @@ class Backlog;
 class GameSound;
 class GameText;
 class StageGame;
+class VariableStore;
 
 // Saved games of one play: the snapshot of the presentation taken as each
 // message starts, writing a save (the variables with the record's long form,
@@ -40,6 +43,13 @@ class GameSaves {
 
     [[nodiscard]] bool save(const Scene::SaveRequest& request);
     [[nodiscard]] bool load(const std::string& file);
+    // The game as the current message started (its snapshot and the game
+    // variables), kept by the backlog for going back to it.
+    std::shared_ptr<const BacklogMoment> moment() const;
+    // Puts the game back as it stood at `moment`, as loading a save made
+    // then would, except that the backlog is left to the caller. False,
+    // with nothing changed, when its script cannot be loaded.
+    [[nodiscard]] bool returnTo(const BacklogMoment& moment);
     // Into quick-save slot `number` (1 to 9) or the automatic slot 0, with
     // their fixed comments and a thumbnail of the screen.
     [[nodiscard]] bool quickSave(int number);
@@ -49,6 +59,9 @@ class GameSaves {
   private:
     [[nodiscard]] bool saveSlot(int slot, std::string_view comment, int backlogLimit);
     std::string body(const SaveStateRecord& record, int backlogLimit);
+    // The loaded variables and presentation take over from the game's own,
+    // once its script stands at the resume point.
+    void resume(const VariableStore& loaded, const SaveStateRecord& record);
 
     Engine& engine_;
     GameRuntime& runtime_;

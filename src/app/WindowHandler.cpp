@@ -183,6 +183,8 @@ bool WindowHandler::handle(const InputEvent& event) {
             takeScreenshot();
             return true;
         }
+        if (event.gamepad && event.alt && state.active && scenes.routePadChord(event.key))
+            return true;
         if (int id = acceleratorCommand(event.key, event.alt, event.ctrl, event.shift)) {
             windowKeys_.set(event.key & 0xFF);
             runCommand(id);

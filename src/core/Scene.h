@@ -54,6 +54,10 @@ public:
     virtual bool onRightButton() { return false; }
     virtual bool onKeyDown(int key) { return true; }
     virtual bool onKeyUp(int key) { return true; }
+    // A game controller's button that stands for an Alt chord (X is Alt+H),
+    // offered before the window's accelerator takes it. True when the scene
+    // gives the button a meaning of its own at this moment.
+    virtual bool onPadChord(int key) { return false; }
     virtual void onHiddenToTray() {}
     virtual void onActivated(bool active) {}
     virtual void onWindowMoved(int x, int y) {}

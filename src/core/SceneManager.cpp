@@ -114,6 +114,10 @@ void SceneManager::routeKeyDown(int key) {
         current_->onKeyDown(key);
 }
 
+bool SceneManager::routePadChord(int key) {
+    return current_ && current_->onPadChord(key);
+}
+
 void SceneManager::routeText(std::string_view text) {
     if (overlay_)
         (void)overlay_->onText(text);

@@ -52,6 +52,8 @@ public:
     void routeMouse(int x, int y, ButtonState state, MouseMotion motion);
     void routeWheel(int x, int y, int delta);
     void routeKeyDown(int key);
+    // True when the current scene gave the pad's Alt chord a meaning.
+    bool routePadChord(int key);
     void routeKeyUp(int key);
     // Typed text goes to the overlay only.
     void routeText(std::string_view text);

@@ -66,6 +66,8 @@ struct InputEvent {
     bool shift = false;
     // A key-down the keyboard repeats while the key is held.
     bool repeat = false;
+    // The key stands for a game controller's button.
+    bool gamepad = false;
     std::string text;
 };
 

@@ -54,6 +54,7 @@ std::optional<InputEvent> gamepadEvent(GamepadButton button, bool pressed, int p
     event.type = pressed ? InputEvent::Type::KeyDown : InputEvent::Type::KeyUp;
     event.key = meaning->key;
     event.alt = meaning->alt;
+    event.gamepad = true;
     // Ctrl held is itself the modifier it reports, as the keyboard does.
     event.ctrl = meaning->key == vk::Control && pressed;
     return event;

@@ -649,6 +649,9 @@ bool GameRuntime::KeyDown(int key) {
             case platform::vk::Down: view->step(1); return true;
             case platform::vk::Home: view->jump(0); return false;
             case platform::vk::End: view->jump(-1); return false;
+            case platform::vk::letter('R'):
+                view->requestReturn();
+                return true;
             default: return false;
             }
         }

@@ -166,6 +166,11 @@ bool GameScene::onKeyDown(int key) {
     return runtime_->KeyDown(key);
 }
 
+bool GameScene::onPadChord(int key) {
+    if (!takesInput() || key != 'H' || runtime_->state() != RunState::Backlog) return false;
+    return runtime_->KeyDown(platform::vk::letter('R'));
+}
+
 bool GameScene::onKeyUp(int key) {
     if (!takesInput()) return false;
     MessageHooks* messages = window();

@@ -43,6 +43,9 @@ class GameScene : public Scene {
     RestTicks restTicks() const override;
     void onMouse(int x, int y, ButtonState state, MouseMotion motion) override;
     bool onKeyDown(int key) override;
+    // The pad's X in the backlog view asks to go back, as R does (its Alt+H
+    // hides nothing there).
+    bool onPadChord(int key) override;
     // The player's input as the game reads it: widgets first, then the
     // interpreter's click, key and wheel rules.
     bool onKeyUp(int key) override;

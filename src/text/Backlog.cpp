@@ -50,12 +50,14 @@ const BacklogMessage& BacklogEntry::message(int index) const {
 }
 
 void Backlog::add(std::string_view voice, std::string_view name, std::string_view text, int id,
-                  int textY, const SaveStateRecord& record, BacklogPage page) {
+                  int textY, const SaveStateRecord& record, BacklogPage page,
+                  std::shared_ptr<const BacklogMoment> moment) {
     const bool join = page == BacklogPage::Continues && !entries_.empty() &&
                       entries_.back().id == id && entries_.back().isPage();
     if (!join) {
         entries_.emplace_back();
         entries_.back().id = id;
+        entries_.back().moment = std::move(moment);
     }
     BacklogEntry& entry = entries_.back();
     entry.record = record;
@@ -77,6 +79,24 @@ void Backlog::removeLastMessage() {
         last.messages.pop_back();
     else
         entries_.pop_back();
+}
+
+void Backlog::keepFirst(int count) {
+    if (count >= 0 && count < this->count()) entries_.resize(static_cast<std::size_t>(count));
+}
+
+void Backlog::keepMomentsWithin(std::size_t bytes) {
+    // Newest first; once one does not fit, no older one is kept either.
+    std::size_t kept = 0;
+    bool full = false;
+    for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
+        if (!it->moment) continue;
+        full = full || kept + it->moment->bytes > bytes;
+        if (full)
+            it->moment.reset();
+        else
+            kept += it->moment->bytes;
+    }
 }
 
 const BacklogEntry* Backlog::get(int index) const {

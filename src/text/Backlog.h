@@ -1,9 +1,11 @@
 #pragma once
 
 #include "save/SaveStateRecord.h"
+#include "text/BacklogMoment.h"
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,6 +42,9 @@ struct BacklogEntry {
     // Every message of a page entry in order; one for any other entry (the
     // newest message given to it).
     std::vector<BacklogMessage> messages;
+    // The game as the entry's first message started, while it is kept
+    // (none for older entries and for those read from a save).
+    std::shared_ptr<const BacklogMoment> moment;
 
     // Panel mode 2 pages collect the messages that share their id.
     bool isPage() const { return record.panelMode == 2; }
@@ -60,14 +65,21 @@ class Backlog {
     // A message of `id` joins the newest entry when that is a page entry of
     // the same id and the message did not start a page of its own;
     // otherwise it starts a new entry. Either way the entry takes `record`
-    // (a page keeps the record of its newest message).
+    // (a page keeps the record of its newest message); a new entry also
+    // takes `moment`.
     void add(std::string_view voice, std::string_view name, std::string_view text, int id,
-             int textY, const SaveStateRecord& record, BacklogPage page = BacklogPage::Continues);
+             int textY, const SaveStateRecord& record, BacklogPage page = BacklogPage::Continues,
+             std::shared_ptr<const BacklogMoment> moment = nullptr);
     // Deletes the newest entry.
     void removeLast();
     // Deletes the newest message: the newest entry, or only its last message
     // when it is a page entry holding several.
     void removeLastMessage();
+    // Keeps the first `count` entries and deletes the rest.
+    void keepFirst(int count);
+    // Lets the oldest entries give up their moments until those kept hold
+    // at most `bytes` together.
+    void keepMomentsWithin(std::size_t bytes);
     // Entry `index`; -1 is the newest. None when out of range.
     const BacklogEntry* get(int index) const;
     int count() const { return static_cast<int>(entries_.size()); }

@@ -91,7 +91,9 @@ void BacklogView::recordMessage(int pages) {
     backlog_.add(voice_, name_, throughPage(text_, pages), messageId_,
                  services_.text->window().textY(), world_.messageRecord(),
                  services_.text->messageStartedPage() ? BacklogPage::Starts
-                                                      : BacklogPage::Continues);
+                                                      : BacklogPage::Continues,
+                 world_.messageMoment());
+    backlog_.keepMomentsWithin(BacklogMoment::kBudget);
 }
 
 // --- opening and closing -------------------------------------------------------
@@ -146,8 +148,21 @@ void BacklogView::close() {
         window.textBox().setText(text_);
         window.skipPages(pagesShown_);
     }
-    if (services_.layers) services_.layers->SetShown(gaugeLayer_, false);
     world_.showCutins();
+    resetViewState();
+    trace({"close"});
+}
+
+void BacklogView::closeForReturn() {
+    if (!open_ || !services_.text) return;
+    services_.text->window().setButtonsDisabled(false);
+    world_.stopVoice();
+    live_.reset();
+    resetViewState();
+}
+
+void BacklogView::resetViewState() {
+    if (services_.layers) services_.layers->SetShown(gaugeLayer_, false);
     open_ = false;
     steps_ = 0;
     jump_.reset();
@@ -156,7 +171,6 @@ void BacklogView::close() {
     closeRequested_ = false;
     pagesShown_ = 0;
     fromChoice_ = false;
-    trace({"close"});
 }
 
 void BacklogView::revealAll() {
@@ -345,6 +359,10 @@ void BacklogView::replay() {
 
 void BacklogView::step(int amount) {
     steps_ += amount;
+}
+
+void BacklogView::requestReturn() {
+    if (open_ && returnListener_) returnListener_(entry_);
 }
 
 void BacklogView::jump(int index) {

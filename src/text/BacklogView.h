@@ -7,6 +7,8 @@
 #include "text/Backlog.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +32,9 @@ class BacklogWorld {
     virtual SaveStateRecord messageRecord() = 0;
     // The presentation as it stands now.
     virtual SaveStateRecord liveRecord() = 0;
+    // The game as the current message started, for going back to it; none
+    // when it is not kept.
+    virtual std::shared_ptr<const BacklogMoment> messageMoment() = 0;
     // Shows a record's stage at once.
     virtual void applyStage(const SaveStateRecord& record) = 0;
     // Plays a record's music and looping sounds (only the music's volume
@@ -91,9 +96,19 @@ class BacklogView final : public BacklogHooks {
     void jump(int index) override;
     void replayVoice() override;
     void requestClose() override { closeRequested_ = true; }
+    void requestReturn() override;
     void press(int x, int y) override;
     void release() override { dragging_ = false; }
     bool pointerMoved(int x, int y) override;
+
+    // Told the entry shown when the player asks to go back to its moment.
+    void setReturnListener(std::function<void(int entry)> listener) {
+        returnListener_ = std::move(listener);
+    }
+    // Closes the view because the game goes back to an earlier moment,
+    // which replaces everything the view showed: nothing of the present is
+    // put back, and the history is cut by the caller.
+    void closeForReturn();
 
     // --- state, for the trace and tests ---
     int currentEntry() const { return entry_; }
@@ -116,6 +131,7 @@ class BacklogView final : public BacklogHooks {
     void showNewest(std::uint32_t colour);
     void revealAll();
     void trace(std::initializer_list<std::string_view> fields) const;
+    void resetViewState();
     std::uint32_t now() const;
 
     Services services_;
@@ -142,6 +158,7 @@ class BacklogView final : public BacklogHooks {
     std::uint32_t voiceAt_ = 0;
     int nextVoice_ = 0;
     bool voicesDone_ = true;
+    std::function<void(int)> returnListener_;
 
     // The gauge.
     Surface gauge_;

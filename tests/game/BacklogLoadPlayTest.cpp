@@ -4,7 +4,6 @@
 #include "game/GamePlay.h"
 
 #include "app/GameWorld.h"
-#include "core/SceneManager.h"
 #include "save/SaveFile.h"
 #include "script/GameRuntime.h"
 #include "script/GameScene.h"
@@ -21,14 +20,8 @@ using test::GamePlay;
 
 namespace {
 
-GameScene& sceneOf(GamePlay& play) {
-    auto* scene = dynamic_cast<GameScene*>(play.program().scenes().current());
-    EXPECT_NE(scene, nullptr);
-    return *scene;
-}
-
 Backlog& backlogOf(GamePlay& play) {
-    return *dynamic_cast<GameWorld&>(sceneOf(play).runtime()->hooks()).aids().backlog();
+    return *play.gameWorld()->aids().backlog();
 }
 
 // The texts of every message in the backlog, oldest first.
@@ -56,9 +49,10 @@ bool pagesAreLaidOut(const Backlog& backlog) {
 // third message after it.
 GameFiles resumeGame(int panel, int autoSaveCycle) {
     GameFiles files;
-    files.script("start.sc", ".stage * dark.png 0 0\n.panel " + std::to_string(panel) +
-                                 "\n.message 5 * * first\n.message 5 * * second\\pmore\n"
-                                 ".select go:L\n*L\n.message 6 * * third\n.wait 3000\n")
+    files
+        .script("start.sc", ".stage * dark.png 0 0\n.panel " + std::to_string(panel) +
+                                "\n.message 5 * * first\n.message 5 * * second\\pmore\n"
+                                ".select go:L\n.label L\n.message 6 * * third\n.wait 3000\n")
         .picture("bg", "dark.png", test::solid(800, 600, 0xFF202020u))
         .picture("sys", "msgPanel.png", test::solid(800, 200, 0xFF404040u))
         .picture("sys", "fullPanel.png", test::solid(800, 600, 0xFF000000u));
@@ -106,7 +100,7 @@ TEST(BacklogLoadPlay, AfterLoadingASaveFromAnyMomentOfAPageEveryMessageIsInTheHi
                 << play.trace();
 
             const auto file = saveFilePath(play.program().engine().saveDirectory, slot);
-            ASSERT_TRUE(sceneOf(play).loadFromFile(file.string())) << play.trace();
+            ASSERT_TRUE(play.gameScene()->loadFromFile(file.string())) << play.trace();
             play.runUntil(play.now() + 20);
             // B again from its beginning, its second page, the choice, C.
             act(play, "advance");

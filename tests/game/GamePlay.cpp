@@ -1,6 +1,10 @@
 #include "game/GamePlay.h"
 
+#include "app/GameWorld.h"
+#include "core/SceneManager.h"
 #include "platform/headless/InputScript.h"
+#include "script/GameRuntime.h"
+#include "script/GameScene.h"
 #include "support/GameArchives.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +141,16 @@ std::vector<std::int16_t> GamePlay::recordedAudio() {
     samples.resize((wav.size() - data - 8) / 2);
     std::memcpy(samples.data(), wav.data() + data + 8, samples.size() * 2);
     return samples;
+}
+
+GameScene* GamePlay::gameScene() {
+    return dynamic_cast<GameScene*>(program_->scenes().current());
+}
+
+GameWorld* GamePlay::gameWorld() {
+    GameScene* scene = gameScene();
+    return scene && scene->runtime() ? dynamic_cast<GameWorld*>(&scene->runtime()->hooks())
+                                     : nullptr;
 }
 
 std::uint32_t GamePlay::pixel(int x, int y) {

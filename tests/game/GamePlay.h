@@ -20,6 +20,11 @@
 #include <utility>
 #include <vector>
 
+namespace quilla {
+class GameScene;
+class GameWorld;
+} // namespace quilla
+
 namespace quilla::test {
 
 // The contents of a game's archives, by archive base name ("scr", "bg", "st",
@@ -78,6 +83,10 @@ class GamePlay {
     platform::HeadlessPlatform& platform() { return platform_; }
 
     Program& program() { return *program_; }
+    // The game being played and its assembly; none while another scene is
+    // current.
+    GameScene* gameScene();
+    GameWorld* gameWorld();
     const std::filesystem::path& gameDir() const { return dir_.path(); }
 
   private:

@@ -103,6 +103,33 @@ TEST(Backlog, AMessageThatStartsAPageNeverJoinsThePageBeforeIt) {
     EXPECT_EQ(backlog.get(1)->messageCount(), 2);
 }
 
+TEST(Backlog, MomentsGoOldestFirstOnceTheyPassTheBudgetAndACutKeepsTheEarlierEntries) {
+    Backlog backlog;
+    // Five entries, each keeping a moment of about a kilobyte; the third
+    // message joins the second's page and keeps that page's moment.
+    std::vector<std::shared_ptr<const BacklogMoment>> moments;
+    for (int i = 0; i < 6; ++i)
+        moments.push_back(BacklogMoment::make(recordInPanel(2, i), std::string(1000, 'v')));
+    const int ids[] = {1, 2, 2, 3, 4, 5};
+    for (int i = 0; i < 6; ++i)
+        backlog.add("", "", "m" + std::to_string(i), ids[i], 12 + i, recordInPanel(2, i),
+                    BacklogPage::Continues, moments[static_cast<std::size_t>(i)]);
+    ASSERT_EQ(backlog.count(), 5);
+    EXPECT_EQ(backlog.get(1)->moment, moments[1]);
+    const std::size_t each = moments[0]->bytes;
+    ASSERT_GT(each, 1000u);
+
+    // Room for three and a half: the newest three keep theirs.
+    backlog.keepMomentsWithin(each * 7 / 2);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(backlog.get(i)->moment != nullptr, i >= 2) << i;
+    backlog.keepFirst(3);
+    ASSERT_EQ(backlog.count(), 3);
+    EXPECT_EQ(backlog.get(-1)->message(0).text, "m3");
+    backlog.keepFirst(7); // beyond the end: nothing changes
+    EXPECT_EQ(backlog.count(), 3);
+}
+
 TEST(Backlog, ADamagedBlockIsRefusedAndLeavesTheBacklogEmpty) {
     const std::string entry = "LC\t0\nL0\t3\nL1\t\nL2\t\nL3\thello\nZZ\n";
     struct Case {
