@@ -39,8 +39,7 @@ class BacklogHooks {
     virtual void replayVoice() = 0;
     // Asks the view to close.
     virtual void requestClose() = 0;
-    // Asks whether to go back to the moment of the entry shown (R; no key
-    // of the view's own).
+    // Asks whether to go back to the moment the entry shown began (R).
     virtual void requestReturn() = 0;
     // A left press on the screen: the gauge's zones, or the message under it.
     virtual void press(int x, int y) = 0;

@@ -4,6 +4,7 @@
 #include "core/Engine.h"
 #include "core/Questions.h"
 #include "core/StringTable.h"
+#include "script/VariableStore.h"
 #include "text/BacklogView.h"
 #include "util/Trace.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr const char* kQuestion = "この場面まで戻りますか？\nこれより後の進行は取り消されます。";
 constexpr const char* kRefusal =
     "この場面には戻れません。\n戻れるのは、このプレイで最近表示した文章だけです。";
+// "You cannot go back now." while the script forbids saving and loading.
+constexpr const char* kForbidden = "今は戻れません。";
 
 std::string titleOf(const Engine& engine) {
     return engine.state ? engine.state->title : std::string(stringText(StringId::WindowTitle));
@@ -37,9 +40,12 @@ void BacklogReturn::ask(int entry) {
     Questions* questions = engine_.questions;
     const BacklogEntry* shown = view_.backlog().get(entry);
     if (!questions || !shown) return;
-    if (!shown->moment) {
-        questions->askText(titleOf(engine_), kRefusal, platform::MessageBoxStyle::Warning,
-                           "backlogNoReturn");
+    // Going back is a load from memory: where the script forbids loading,
+    // it is refused too.
+    const bool forbidden = engine_.gameVariables && engine_.gameVariables->Has("prohibitSaveLoad");
+    if (forbidden || !shown->moment) {
+        questions->askText(titleOf(engine_), forbidden ? kForbidden : kRefusal,
+                           platform::MessageBoxStyle::Warning, "backlogNoReturn");
         return;
     }
     std::weak_ptr<BacklogReturn*> self = self_;

@@ -208,6 +208,22 @@ TEST(BacklogReturnPlay, AnEntryReadFromASaveCannotBeGoneBackToAndTheNoticeSaysSo
     EXPECT_EQ(play.lines("\tbacklog\treturn").size(), 0u);
 }
 
+TEST(BacklogReturnPlay, WhereTheScriptForbidsLoadingGoingBackIsRefusedToo) {
+    GamePlay play(returnGame(".message 1 * * one\n.set prohibitSaveLoad = 1\n"
+                             ".message 2 * * two\n.wait 3000\n"));
+    play.runUntil(100);
+    act(play, "advance");
+    act(play, "key Up");
+    ASSERT_EQ(stateOf(play), RunState::Backlog) << play.trace();
+    ASSERT_NE(backlogOf(play).get(0)->moment, nullptr);
+    act(play, "key R");
+    ASSERT_NE(questionOf(play), nullptr);
+    EXPECT_EQ(questionOf(play)->buttonCount(), 1);
+    act(play, "key Esc");
+    EXPECT_EQ(play.lines("\tbox\tbacklogNoReturn\tok").size(), 1u) << play.trace();
+    EXPECT_EQ(play.lines("\tbacklog\treturn").size(), 0u);
+}
+
 TEST(BacklogReturnPlay, TheNewestTwoHundredMomentsOfAGameWithManyVariablesFitTheBudget) {
     // A hundred variables of 40-byte values, 210 messages.
     std::string script;
