@@ -9,12 +9,13 @@ namespace {
 
 // Keys by their names in input scripts; the accelerators open the save,
 // load and configuration screens, switch auto and skip, hide the panel and
-// quick save; Alt+Enter switches the screen mode.
+// quick save; Alt+Enter switches the screen mode; R in the backlog asks to
+// go back.
 constexpr const char* kKeys[] = {
     "Enter", "Esc",   "Space", "Up",    "Down",  "Left",  "Right",     "PageUp",
     "PageDown", "Backspace", "Ctrl", "Tab", "Home",  "End",   "Delete", "Y",
     "N",     "A",     "Apps",  "Alt+A", "Alt+K", "Alt+H", "Alt+S",     "Alt+L",
-    "Alt+Q", "Alt+C", "Alt+Enter", "F1", "F12",
+    "Alt+Q", "Alt+C", "Alt+Enter", "F1", "F12", "R",
 };
 
 } // namespace
