@@ -178,6 +178,10 @@ bool GameWorld::menuPointer(int x, int y, bool pressed) {
     return aids_->menuPointer(x, y, pressed);
 }
 
+bool GameWorld::menuCovers(int x, int y) {
+    return aids_->menu().phase() != GameMenu::Phase::Closed && GameMenu::inMenuArea(x, y);
+}
+
 void GameWorld::eachPass() {
     aids_->eachPass(engine_.scenes && engine_.scenes->overlay());
     if (Stage* s = stage()) {
