@@ -2,6 +2,7 @@
 
 #include "app/GameMenuItems.h"
 #include "app/MoviePlayer.h"
+#include "app/PlayModeBadge.h"
 #include "app/TextOutput.h"
 #include "media/display/DisplayDevice.h"
 #include "core/Engine.h"
@@ -46,6 +47,7 @@ GameWorld::GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<Stage
 }
 
 GameWorld::~GameWorld() {
+    if (engine_.playModeBadge) engine_.playModeBadge->show(PlayModeShown::None);
     stage_->setMenuHold(nullptr);
     sound_->setVoiceStoppedListener(nullptr);
     stage_->setVoiceSource(nullptr);
@@ -183,7 +185,10 @@ bool GameWorld::menuCovers(int x, int y) {
 }
 
 void GameWorld::eachPass() {
-    aids_->eachPass(engine_.scenes && engine_.scenes->overlay());
+    const bool overlayOpen = engine_.scenes && engine_.scenes->overlay();
+    aids_->eachPass(overlayOpen);
+    if (engine_.playModeBadge)
+        engine_.playModeBadge->show(PlayModeBadge::shownFor(runtime_, overlayOpen));
     if (Stage* s = stage()) {
         s->updateAnimations();
         s->updateEffect();

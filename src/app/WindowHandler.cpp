@@ -3,6 +3,7 @@
 #include "core/AppState.h"
 #include "app/ContextMenu.h"
 #include "app/MoviePlayer.h"
+#include "app/PlayModeBadge.h"
 #include "app/PopupMenu.h"
 #include "app/ProgramNotice.h"
 #include "app/VersionDialog.h"
@@ -429,8 +430,12 @@ void WindowHandler::takeScreenshot() {
     // before goes first, and the screen is composed without it.
     if (notice_)
         notice_->remove();
-    engine_.display->render(false, false);
-    const auto file = writeScreenshot(engine_.display->screen(), engine_.saveDirectory, std::time(nullptr));
+    std::optional<std::filesystem::path> file;
+    {
+        const PlayModeBadge::LeftOut leftOut(engine_.playModeBadge, engine_.display);
+        engine_.display->render(false, false);
+        file = writeScreenshot(engine_.display->screen(), engine_.saveDirectory, std::time(nullptr));
+    }
     if (engine_.trace) {
         if (file)
             engine_.trace->event("screenshot", {file->string()});
