@@ -4,6 +4,7 @@
 #include "app/MoviePlayer.h"
 #include "app/PlayModeBadge.h"
 #include "app/TextOutput.h"
+#include "menus/SaveSlots.h"
 #include "media/display/DisplayDevice.h"
 #include "core/Engine.h"
 #include "core/SceneManager.h"
@@ -123,6 +124,7 @@ void GameWorld::addMenuItems(ContextMenu& menu) {
     state.autoPlay = runtime_.playMode() == PlayMode::Auto;
     state.skip = runtime_.playMode() == PlayMode::Skip;
     state.saveLoadProhibited = runtime_.gameVariables().Has("prohibitSaveLoad");
+    state.quickSaveExists = findNewestSaves(engine_.saveDirectory).quick >= 0;
     addGameMenuItems(menu, state);
 }
 
