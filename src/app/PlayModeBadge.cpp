@@ -18,7 +18,14 @@ constexpr std::uint32_t kAutoAccent = 0x78C86E; // green
 constexpr std::uint32_t kSkipAccent = 0x3CA0FF; // orange
 constexpr int kPadding = 6;
 // The play marks left of the word: one triangle for auto, two for skip.
-constexpr int kMarkStep = 6;
+constexpr int kMarkWidth = 6;
+constexpr int kMarkStep = 7;
+
+// A triangle pointing right, kMarkWidth wide, its tip at mid-height.
+void playMark(Surface& surface, int left, int midY, std::uint32_t colour) {
+    for (int i = 0; i < kMarkWidth; ++i)
+        surface.FillClipped(Rect{left + i, midY - 5 + i, left + i + 1, midY + 5 - i}, colour, 255);
+}
 } // namespace
 
 PlayModeBadge::PlayModeBadge(LayerList* layers, font::FontLibrary* fonts)
@@ -50,14 +57,14 @@ void PlayModeBadge::draw(PlayModeShown what) {
     const bool skip = what == PlayModeShown::Skip;
     const std::string word = skip ? "SKIP" : "AUTO";
     const int marks = skip ? 2 : 1;
-    const int textLeft = kPadding + marks * kMarkStep + 3;
+    const int textLeft = kPadding + marks * kMarkStep + 2;
     const int width = textLeft + painter_.textWidth(word) + kPadding;
     auto surface = std::make_unique<Surface>();
     if (!surface->Create(width, kHeight, 32)) return;
     const std::uint32_t accent = skip ? kSkipAccent : kAutoAccent;
     PopupPainter::frame(*surface, surface->bounds(), kFill, accent);
     for (int i = 0; i < marks; ++i)
-        PopupPainter::rightArrow(*surface, kPadding + 2 + i * kMarkStep, kHeight / 2, accent);
+        playMark(*surface, kPadding + i * kMarkStep, kHeight / 2, accent);
     painter_.drawText(*surface, textLeft, (kHeight - PopupPainter::kFontHeight) / 2, word, kText);
     rect_ = Rect{kX, kY, kX + width, kY + kHeight};
     if (layers_ && layers_->Contains(layer_)) layers_->Remove(layer_);
