@@ -20,6 +20,7 @@ namespace {
 GameScene* loadableGame(Engine& engine) {
     SceneManager* scenes = engine.scenes;
     if (!scenes || scenes->overlay() || scenes->next()) return nullptr;
+    if (engine.state && engine.state->moviePlaying) return nullptr;
     auto* game = dynamic_cast<GameScene*>(scenes->current());
     GameRuntime* runtime = game ? game->runtime() : nullptr;
     if (!runtime || runtime->backlogShown()) return nullptr;

@@ -29,10 +29,10 @@ struct QuickLoadTarget {
     std::filesystem::path file;
 };
 
-// A game is current and nothing else is scheduled, no overlay holds it, its
-// backlog is closed and the game variable "prohibitSaveLoad" is not set: the
-// same rule that grays quick save. Then the newest quick save (slots 1 to 9,
-// by file time), if any.
+// A game is current and nothing else is scheduled, no overlay or movie holds
+// it, its backlog is closed and the game variable "prohibitSaveLoad" is not
+// set: the rule that grays quick save. Then the newest quick save (slots 1 to
+// 9, by file time), if any.
 QuickLoadTarget findQuickLoad(Engine& engine);
 
 // F9 or the menu item: asks the engine's question (the save's date and time
