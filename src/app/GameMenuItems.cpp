@@ -1,6 +1,7 @@
 #include "app/GameMenuItems.h"
 
 #include "app/ContextMenu.h"
+#include "app/QuickLoad.h"
 #include "app/WindowCommands.h"
 #include "util/ShiftJis.h"
 
@@ -20,6 +21,7 @@ void addGameMenuItems(ContextMenu& menu, const GameMenuState& state) {
     main.addItem(command::Skip, sjis::fromUtf8("スキップ (&K)"),
                  grayedIf(overlay) | checkedIf(state.skip));
     main.addItem(command::QuickSave, sjis::fromUtf8("クイックセーブ (&Q)"), grayedIf(saving));
+    addQuickLoadItem(main, saving || !state.quickSaveExists);
     main.addItem(command::Save, sjis::fromUtf8("セーブ (&S)"), grayedIf(saving));
     main.addItem(command::Load, sjis::fromUtf8("ロード (&L)"), grayedIf(saving));
     main.addItem(command::Config, sjis::fromUtf8("システム設定 (&C)"), grayedIf(overlay));

@@ -12,6 +12,7 @@ struct GameMenuState {
     bool autoPlay = false;
     bool skip = false;
     bool saveLoadProhibited = false; // the game variable "prohibitSaveLoad"
+    bool quickSaveExists = false;    // a save in slots 1 to 9 to quick-load
 };
 
 // The game's items: "return to menu" into the game submenu; hide or show the

@@ -1,5 +1,7 @@
 #include "app/GameSaves.h"
 
+#include "app/PlayModeBadge.h"
+
 #include "core/Engine.h"
 #include "core/SystemParams.h"
 #include "core/SceneManager.h"
@@ -104,8 +106,11 @@ bool GameSaves::saveSlot(int slot, std::string_view comment, int backlogLimit) {
     request.comment = std::string(comment);
     request.backlogLimit = backlogLimit;
     Surface thumbnail;
-    if (engine_.display && makeThumbnail(engine_.display->screen(), thumbnail))
-        request.thumbnail = &thumbnail;
+    {
+        const PlayModeBadge::LeftOut leftOut(engine_.playModeBadge, engine_.display);
+        if (engine_.display && makeThumbnail(engine_.display->screen(), thumbnail))
+            request.thumbnail = &thumbnail;
+    }
     return save(request);
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/GameMenuItems.h"
 #include "app/MoviePlayer.h"
+#include "app/PlayModeBadge.h"
 #include "app/TextOutput.h"
+#include "menus/SaveSlots.h"
 #include "media/display/DisplayDevice.h"
 #include "core/Engine.h"
 #include "core/SceneManager.h"
@@ -46,6 +48,7 @@ GameWorld::GameWorld(Engine& engine, GameRuntime& runtime, std::shared_ptr<Stage
 }
 
 GameWorld::~GameWorld() {
+    if (engine_.playModeBadge) engine_.playModeBadge->show(PlayModeShown::None);
     stage_->setMenuHold(nullptr);
     sound_->setVoiceStoppedListener(nullptr);
     stage_->setVoiceSource(nullptr);
@@ -121,6 +124,7 @@ void GameWorld::addMenuItems(ContextMenu& menu) {
     state.autoPlay = runtime_.playMode() == PlayMode::Auto;
     state.skip = runtime_.playMode() == PlayMode::Skip;
     state.saveLoadProhibited = runtime_.gameVariables().Has("prohibitSaveLoad");
+    state.quickSaveExists = findNewestSaves(engine_.saveDirectory).quick >= 0;
     addGameMenuItems(menu, state);
 }
 
@@ -178,8 +182,15 @@ bool GameWorld::menuPointer(int x, int y, bool pressed) {
     return aids_->menuPointer(x, y, pressed);
 }
 
+bool GameWorld::menuCovers(int x, int y) {
+    return aids_->menu().phase() != GameMenu::Phase::Closed && GameMenu::inMenuArea(x, y);
+}
+
 void GameWorld::eachPass() {
-    aids_->eachPass(engine_.scenes && engine_.scenes->overlay());
+    const bool overlayOpen = engine_.scenes && engine_.scenes->overlay();
+    aids_->eachPass(overlayOpen);
+    if (engine_.playModeBadge)
+        engine_.playModeBadge->show(PlayModeBadge::shownFor(runtime_, overlayOpen));
     if (Stage* s = stage()) {
         s->updateAnimations();
         s->updateEffect();

@@ -85,6 +85,7 @@ public:
     // --- backlog view and game menu ---
     BacklogHooks* backlog() override { return aids_->view(); }
     bool menuPointer(int x, int y, bool pressed) override;
+    bool menuCovers(int x, int y) override;
     BacklogAndMenu& aids() { return *aids_; }
     StageGame& stageGame() { return *stage_; }
 

@@ -2,6 +2,7 @@
 
 #include "app/GameWorld.h"
 #include "app/MoviePlayer.h"
+#include "app/PlayModeBadge.h"
 #include "app/SaveLocation.h"
 #include "app/TextOutput.h"
 #include "text/NoticeStrip.h"
@@ -336,6 +337,8 @@ bool Program::startGraphics() {
     engine_.notices = notices_.get();
     movies_ = std::make_unique<MoviePlayer>(engine_);
     engine_.movies = movies_.get();
+    playModeBadge_ = std::make_unique<PlayModeBadge>(layers_.get(), fonts_.get());
+    engine_.playModeBadge = playModeBadge_.get();
     return true;
 }
 
@@ -485,7 +488,9 @@ void Program::shutdown() {
     engine_.notices = nullptr;
     engine_.movies = nullptr;
     engine_.textOutput = nullptr;
+    engine_.playModeBadge = nullptr;
     window_.dropNotice();
+    playModeBadge_.reset();
     movies_.reset();
     notices_.reset();
     display_.reset();

@@ -35,6 +35,7 @@ class NoticeStrip;
 class TextPictures;
 class MoviePlayer;
 class TextOutput;
+class PlayModeBadge;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -152,6 +153,7 @@ private:
     std::unique_ptr<SoundSystem> sound_;
     std::unique_ptr<MoviePlayer> movies_;
     std::unique_ptr<TextOutput> textOutput_;
+    std::unique_ptr<PlayModeBadge> playModeBadge_;
     std::unique_ptr<VariableStore> systemVariables_;
     std::unique_ptr<VariableStore> gameVariables_;
     std::unique_ptr<SeenPictureRegistry> seenPictures_;

@@ -3,8 +3,10 @@
 #include "core/AppState.h"
 #include "app/ContextMenu.h"
 #include "app/MoviePlayer.h"
+#include "app/PlayModeBadge.h"
 #include "app/PopupMenu.h"
 #include "app/ProgramNotice.h"
+#include "app/QuickLoad.h"
 #include "app/VersionDialog.h"
 #include "core/Engine.h"
 #include "core/GameClock.h"
@@ -185,6 +187,11 @@ bool WindowHandler::handle(const InputEvent& event) {
         }
         if (event.gamepad && event.alt && state.active && scenes.routePadChord(event.key))
             return true;
+        if (event.key == vk::F9 && !event.alt && !event.ctrl && !event.shift) {
+            windowKeys_.set(vk::F9);
+            runCommand(kQuickLoadCommand);
+            return !closed_;
+        }
         if (int id = acceleratorCommand(event.key, event.alt, event.ctrl, event.shift)) {
             windowKeys_.set(event.key & 0xFF);
             runCommand(id);
@@ -361,6 +368,9 @@ void WindowHandler::runCommand(int id, bool fromMenu) {
     case command::Help:
         engine_.platform->openUrl((engine_.gameDirectory / kHelpFile).string());
         break;
+    case kQuickLoadCommand:
+        requestQuickLoad(engine_, questions_, [this](const std::vector<std::string>& lines) { showNotice(lines); });
+        break;
     default:
         if (scene)
             scene->menuCommand(id);
@@ -431,8 +441,12 @@ void WindowHandler::takeScreenshot() {
     // before goes first, and the screen is composed without it.
     if (notice_)
         notice_->remove();
-    engine_.display->render(false, false);
-    const auto file = writeScreenshot(engine_.display->screen(), engine_.saveDirectory, std::time(nullptr));
+    std::optional<std::filesystem::path> file;
+    {
+        const PlayModeBadge::LeftOut leftOut(engine_.playModeBadge, engine_.display);
+        engine_.display->render(false, false);
+        file = writeScreenshot(engine_.display->screen(), engine_.saveDirectory, std::time(nullptr));
+    }
     if (engine_.trace) {
         if (file)
             engine_.trace->event("screenshot", {file->string()});
@@ -440,14 +454,17 @@ void WindowHandler::takeScreenshot() {
             engine_.trace->error("the screenshot could not be written in " +
                                  (engine_.saveDirectory / "screenshots").string());
     }
+    if (file)
+        showNotice({"スクリーンショットを保存しました", "screenshots/" + file->filename().string()});
+    else
+        showNotice({"スクリーンショットを保存できませんでした"});
+    engine_.display->render(false, true);
+}
+
+void WindowHandler::showNotice(const std::vector<std::string>& lines) {
     if (!notice_)
         notice_ = std::make_unique<ProgramNotice>(PopupDrawing{engine_.layers, engine_.fonts});
-    if (file)
-        notice_->show({"スクリーンショットを保存しました", "screenshots/" + file->filename().string()},
-                      engine_.clock->now());
-    else
-        notice_->show({"スクリーンショットを保存できませんでした"}, engine_.clock->now());
-    engine_.display->render(false, true);
+    notice_->show(lines, engine_.clock->now());
 }
 
 void WindowHandler::advanceNotice() {

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace quilla {
 
@@ -75,6 +77,8 @@ public:
     // The program's notice (a screenshot was saved) fades with the clock;
     // called every pass.
     void advanceNotice();
+    // Shows the notice with these lines (UTF-8), replacing one shown.
+    void showNotice(const std::vector<std::string>& lines);
     // Takes the notice off the screen for good (the layers are going away).
     void dropNotice();
     const ProgramNotice* notice() const { return notice_.get(); }

@@ -33,6 +33,7 @@ class NoticeStrip;
 class Questions;
 class MoviePlayer;
 class TextOutput;
+class PlayModeBadge;
 struct AppState;
 class Scene;
 class Overlay;
@@ -88,6 +89,8 @@ struct Engine {
     MoviePlayer* movies = nullptr;
     // The text of every message shown, for translators and screen readers.
     TextOutput* textOutput = nullptr;
+    // The "AUTO" / "SKIP" badge over the game.
+    PlayModeBadge* playModeBadge = nullptr;
 
     std::filesystem::path gameDirectory; // where the archives are
     std::filesystem::path saveDirectory; // game directory + "save/"

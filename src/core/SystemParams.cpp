@@ -89,6 +89,7 @@ bool SystemParams::load() {
     sharpScaling_ = readBool("sharpScaling", false);
     desktopFullScreen_ = readBool("desktopFullScreen", false);
     gamepad_ = readBool("gamepad", true);
+    showPlayMode_ = readBool("showPlayMode", true);
     for (auto& [code, on] : voices_)
         on = readBool(code.c_str(), true);
     return true;
@@ -136,6 +137,7 @@ void SystemParams::storeAll() {
     putBool("sharpScaling", sharpScaling_);
     putBool("desktopFullScreen", desktopFullScreen_);
     putBool("gamepad", gamepad_);
+    putBool("showPlayMode", showPlayMode_);
     for (const auto& [code, on] : voices_)
         putBool(code.c_str(), on);
 }

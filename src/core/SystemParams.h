@@ -112,6 +112,10 @@ public:
     // Game controllers give input. On unless the file turns it off: a pad
     // changes nothing until one is plugged in.
     bool gamepad() const { return gamepad_; }
+    // A badge in the picture's corner says "AUTO" or "SKIP" while the game
+    // plays by itself. On unless the file turns it off.
+    bool showPlayMode() const { return showPlayMode_; }
+    void setShowPlayMode(bool v) { showPlayMode_ = v; }
 
     // The raw store, for tools that show the file.
     const std::map<std::string, std::string>& store() const { return store_; }
@@ -169,6 +173,7 @@ private:
     bool sharpScaling_ = false;
     bool desktopFullScreen_ = false;
     bool gamepad_ = true;
+    bool showPlayMode_ = true;
     std::map<std::string, bool, std::less<>> voices_;
 };
 

@@ -69,26 +69,6 @@ constexpr const char* kOverwriteQuestion = "すでにセーブされています
 constexpr const char* kWindowTitle = "クイラベレトン";
 constexpr int kOverwriteStringId = 116;
 
-// The save file's last-write time in local time, "YYYY/MM/DD hh:mm".
-std::string saveDate(const fs::path& file) {
-    std::error_code ec;
-    const fs::file_time_type written = fs::last_write_time(file, ec);
-    if (ec) return {};
-    const auto system = std::chrono::file_clock::to_sys(written);
-    const std::time_t t = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
-    std::tm local{};
-#ifdef _WIN32
-    if (localtime_s(&local, &t) != 0) return {};
-#else
-    if (!localtime_r(&t, &local)) return {};
-#endif
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", local.tm_year + 1900,
-                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
-    return text;
-}
-
 // Blends a black rectangle at half opacity: the thumbnail's drop shadow.
 void drawShadow(Surface& target, int x, int y) {
     Surface shadow;
@@ -265,7 +245,7 @@ void SaveLoadScreen::drawSlot(int i) {
     std::string text;
     if (used_[i]) {
         const fs::path file = saveFilePath(engine_.saveDirectory, slot);
-        text = saveDate(file);
+        text = saveFileDate(file);
         SaveHeader header;
         if (readSaveHeader(file, header)) {
             comments_[i] = header.comment;

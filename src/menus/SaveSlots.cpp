@@ -2,6 +2,9 @@
 
 #include "save/SaveFile.h"
 
+#include <chrono>
+#include <cstdio>
+#include <ctime>
 #include <optional>
 #include <system_error>
 
@@ -53,6 +56,25 @@ NewestSaves findNewestSaves(const fs::path& saveDir) {
     else
         result.newest = quick.time > manual.time ? quick.slot : manual.slot;
     return result;
+}
+
+std::string saveFileDate(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_time_type written = fs::last_write_time(file, ec);
+    if (ec) return {};
+    const auto system = std::chrono::file_clock::to_sys(written);
+    const std::time_t t = std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    std::tm local{};
+#ifdef _WIN32
+    if (localtime_s(&local, &t) != 0) return {};
+#else
+    if (!localtime_r(&t, &local)) return {};
+#endif
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d", local.tm_year + 1900,
+                  local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min);
+    return text;
 }
 
 } // namespace quilla

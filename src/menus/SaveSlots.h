@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace quilla {
 
@@ -25,5 +26,9 @@ struct NewestSaves {
     int newest = -1;
 };
 NewestSaves findNewestSaves(const std::filesystem::path& saveDir);
+
+// The save file's last-write time in local time, "YYYY/MM/DD hh:mm"; empty
+// when it cannot be read.
+std::string saveFileDate(const std::filesystem::path& file);
 
 } // namespace quilla

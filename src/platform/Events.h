@@ -26,6 +26,7 @@ constexpr int Delete = 46;
 constexpr int Apps = 93;
 constexpr int F1 = 112;
 constexpr int F4 = 115;
+constexpr int F9 = 120;
 constexpr int F12 = 123;
 constexpr int letter(char c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
 } // namespace vk

@@ -58,6 +58,8 @@ class GameHooks {
     // A pointer event for the corner game menu (moves pass `pressed`
     // false); true when it lay on an item and goes no further.
     virtual bool menuPointer(int x, int y, bool pressed) = 0;
+    // The corner game menu is not closed and (x, y) lies in its area.
+    virtual bool menuCovers(int x, int y) = 0;
 
     // --- saves, notices, menus ---
     // The automatic save into slot 0; true when it was written (the notice

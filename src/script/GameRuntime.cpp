@@ -430,8 +430,10 @@ bool GameRuntime::pollReveal(MessageHooks& window, bool skipping) {
         // Everything up to the next page wait at once.
         const bool more = window.reveal(RevealPace::All);
         advanceRequested_ = false;
-        finishRequested_ = false;
+        // The corner's request holds across page waits: the message
+        // completes to its end, page after page.
         if (more) return true;
+        finishRequested_ = false;
         window.resetColours();
         finishMessage(window);
         return false;

@@ -127,7 +127,9 @@ class GameRuntime {
     bool backlogRequested() const { return backlogRequested_; }
     void setBacklogRequested(bool requested) { backlogRequested_ = requested; }
     // The corner of the game menu was touched while the text was being
-    // revealed: the message completes at once. Cleared when a message starts.
+    // revealed: the message completes at once, each page after a page wait
+    // too. Cleared at the end of the text, when a message starts and when
+    // the menu opens.
     bool finishRequested() const { return finishRequested_; }
     void setFinishRequested(bool requested) { finishRequested_ = requested; }
     // States 11 to 13: the backlog view opening, open or closing.

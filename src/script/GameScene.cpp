@@ -138,6 +138,19 @@ void GameScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
     GameHooks& hooks = runtime_->hooks();
     BacklogHooks* backlog = hooks.backlog();
     const bool backlogShown = runtime_->backlogShown();
+    // Moves reach the corner menu with the button up, even if it is held.
+    const bool menuPressed = motion == MouseMotion::Move ? false : press;
+    // From the moment the corner menu starts to open it lies over the
+    // window's button strip: inside its area it sees the pointer first, and
+    // a strip button under one of its items neither lights nor clicks.
+    bool menuSaw = false;
+    if (!runtime_->controlDisabled() && !backlogShown && hooks.menuCovers(x, y)) {
+        menuSaw = true;
+        if (hooks.menuPointer(x, y, menuPressed)) {
+            if (messages) (void)messages->offerMouse(-1, -1, ButtonState::None);
+            return;
+        }
+    }
     // While the backlog is shown the window's buttons are off and the
     // choices hidden: their widgets take nothing.
     if (messages && !backlogShown &&
@@ -145,12 +158,13 @@ void GameScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
         return;
     if (motion == MouseMotion::Move) {
         // A held knob of the backlog's gauge follows the pointer; otherwise
-        // the corner menu sees the move (with the button up, even if held).
+        // the corner menu sees the move.
         if (backlog && backlogShown && backlog->pointerMoved(x, y)) return;
-        if (!runtime_->controlDisabled() && !backlogShown) (void)hooks.menuPointer(x, y, false);
+        if (!menuSaw && !runtime_->controlDisabled() && !backlogShown)
+            (void)hooks.menuPointer(x, y, false);
         return;
     }
-    if (!runtime_->controlDisabled() && hooks.menuPointer(x, y, press)) return;
+    if (!menuSaw && !runtime_->controlDisabled() && hooks.menuPointer(x, y, press)) return;
     if (backlog && runtime_->state() == RunState::Backlog) {
         if (press)
             backlog->press(x, y);

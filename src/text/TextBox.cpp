@@ -36,6 +36,38 @@ bool mayHang(int code) {
     }
 }
 
+// Draws `from` of a 32-bit mark over the 32-bit target at (x, y), clipped to
+// the target: an opaque pixel replaces what is there, a transparent one
+// leaves it, and the rest is laid over it with its alpha (straight alpha, so
+// a half-transparent pixel over a transparent panel stays half-transparent).
+void drawOver(Surface& target, const Surface& mark, const Rect& from, int x, int y) {
+    const Rect area = Rect{x, y, x + from.width(), y + from.height()}.intersect(target.bounds());
+    for (int ty = area.top; ty < area.bottom; ++ty) {
+        const std::uint32_t* src = mark.row32(from.top + ty - y) + (from.left + area.left - x);
+        std::uint32_t* dst = target.row32(ty) + area.left;
+        for (int i = 0; i < area.width(); ++i) {
+            const std::uint32_t s = src[i];
+            const std::uint32_t sa = s >> 24;
+            if (sa == 255) {
+                dst[i] = s;
+                continue;
+            }
+            if (sa == 0) continue;
+            const std::uint32_t d = dst[i];
+            // The destination's share: its alpha times what the mark leaves.
+            const std::uint32_t dw = ((d >> 24) * (255 - sa) + 127) / 255;
+            const std::uint32_t a = sa + dw;
+            std::uint32_t out = a << 24;
+            for (int shift : {16, 8, 0}) {
+                const std::uint32_t sc = (s >> shift) & 0xFF;
+                const std::uint32_t dc = (d >> shift) & 0xFF;
+                out |= ((sc * sa + dc * dw + a / 2) / a) << shift;
+            }
+            dst[i] = out;
+        }
+    }
+}
+
 int hexValue(std::uint8_t c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -524,8 +556,14 @@ bool TextBox::drawPageWaitFrame(std::uint32_t tick) {
     const int x = (x_ + 5) & ~1;
     const int y = y_ + lineHeight_ - side + 2;
     markRect_ = {x, y, x + side, y + side};
-    if (mark_->bitsPerPixel() == target_->bitsPerPixel())
-        (void)target_->Copy(*mark_, {markFrame_ * side, 0, (markFrame_ + 1) * side, side}, x, y);
+    const Rect frame{markFrame_ * side, 0, (markFrame_ + 1) * side, side};
+    // The frame lies over the clean square, so a mark with transparent
+    // pixels shows the panel through them, never the stage behind it.
+    restoreMarkSquare();
+    if (mark_->is32() && target_->is32())
+        drawOver(*target_, *mark_, frame, x, y);
+    else if (mark_->bitsPerPixel() == target_->bitsPerPixel())
+        (void)target_->Copy(*mark_, frame, x, y);
     report(markRect_);
     markDrawn_ = true;
     ++markFrame_;
@@ -543,8 +581,12 @@ void TextBox::erasePageWaitFrame() {
     if (!markDrawn_) return;
     markDrawn_ = false;
     if (!target_) return;
+    if (restoreMarkSquare()) report(markRect_);
+}
+
+bool TextBox::restoreMarkSquare() {
     const Rect area = markRect_.intersect(target_->bounds());
-    if (area.empty()) return;
+    if (area.empty()) return false;
     if (background_ && background_->valid() &&
         background_->bitsPerPixel() == target_->bitsPerPixel() &&
         !area.intersect(background_->bounds()).empty())
@@ -552,7 +594,7 @@ void TextBox::erasePageWaitFrame() {
                             area.top);
     else
         target_->FillClipped(area, 0, 255);
-    report(markRect_);
+    return true;
 }
 
 } // namespace quilla

@@ -147,6 +147,9 @@ class TextBox {
     // Frames in the page-wait mark's strip; 0 when there is none to draw.
     int pageWaitFrames() const;
     std::uint32_t ticksSinceMarkFrame(std::uint32_t tick) const;
+    // The square of the mark's rectangle from the background picture (black
+    // without one). False when the square lies off the target.
+    bool restoreMarkSquare();
     void drawRuby(std::string_view ruby, int baseX, int baseY, int baseWidth);
     // Blends a coverage bitmap at (x, y) with the shadow rule; clips at the
     // rectangle's right and bottom edges.

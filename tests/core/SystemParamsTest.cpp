@@ -23,6 +23,7 @@ TEST(SystemParams, MissingFileGivesDefaults) {
     EXPECT_TRUE(p.gamepad());
     EXPECT_FALSE(p.stopVoiceAtNext());
     EXPECT_FALSE(p.copyTextToClipboard());
+    EXPECT_TRUE(p.showPlayMode());
     // Older files have no scaling keys: smooth scaling, the chosen mode.
     EXPECT_FALSE(p.sharpScaling());
     EXPECT_FALSE(p.desktopFullScreen());
@@ -134,7 +135,7 @@ TEST(SystemParams, SwitchesReadNonZeroAsOnAndAreWrittenAsZeroOrOne) {
         std::string file;
         for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground",
                                 "copyTextToClipboard", "sharpScaling", "desktopFullScreen",
-                                "gamepad"})
+                                "gamepad", "showPlayMode"})
             file += std::string(key) + "\t" + c.value + "\r\n";
         test::writeFile(dir / "sysparams.txt", file);
         SystemParams p(dir / "sysparams.txt");
@@ -147,12 +148,13 @@ TEST(SystemParams, SwitchesReadNonZeroAsOnAndAreWrittenAsZeroOrOne) {
         EXPECT_EQ(p.sharpScaling(), c.on);
         EXPECT_EQ(p.desktopFullScreen(), c.on);
         EXPECT_EQ(p.gamepad(), c.on);
+        EXPECT_EQ(p.showPlayMode(), c.on);
         ASSERT_TRUE(p.save());
         const std::string want = c.on ? "1" : "0";
         const std::string written = test::readFile(dir / "sysparams.txt");
         for (const char* key : {"screenMode", "playMode", "muteBGM", "cursorControl", "progressInBackground",
                                 "copyTextToClipboard", "sharpScaling", "desktopFullScreen",
-                                "gamepad"})
+                                "gamepad", "showPlayMode"})
             EXPECT_NE(written.find(std::string(key) + "\t" + want + "\r\n"), std::string::npos) << key;
     }
     test::TempDir dir;

@@ -4,6 +4,8 @@
 
 #include "app/GameWorld.h"
 #include "core/SceneManager.h"
+#include "media/widget/Widget.h"
+#include "media/widget/WidgetGroup.h"
 #include "script/GameRuntime.h"
 #include "script/GameScene.h"
 #include "stage/Camera.h"
@@ -157,6 +159,49 @@ TEST(GameMenuPlay, TouchingTheCornerDuringARevealCompletesItAndOpensOnlyInTheWai
     EXPECT_LT(play.tickOf("\tgamemenu\tphase\topening"), 0);
     play.runUntil(110);
     EXPECT_GE(play.tickOf("\tgamemenu\tphase\topening"), 100) << play.trace();
+}
+
+TEST(GameMenuPlay, TheCornersRequestCompletesEveryPageOfTheMessageAndEndsWithIt) {
+    GameFiles files = menuGame(".message 1 * * firstpage\\psecondpageofthetext\n"
+                               ".message 2 * * themessageafterit\n.wait 3000\n");
+    files.save["sysparams.txt"] = "messageSpeedTBR\t200\nautoSaveCycle\t0\n";
+    GamePlay play(files, "start.sc");
+    const long shown = play.runUntilTraced("\tmessage\t1", 300);
+    ASSERT_GE(shown, 0) << play.trace();
+    GameRuntime& runtime = *sceneOf(play)->runtime();
+    play.act("move 780 580");
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(runtime.state(), RunState::PageEndWait) << play.trace();
+    // After the page wait the second page comes whole: the request held.
+    play.act("click 400 300");
+    play.runUntil(play.now() + 3);
+    EXPECT_EQ(runtime.state(), RunState::MessageEndWait) << play.trace();
+    // It ended with the text: the next message reveals at its own pace.
+    play.act("click 400 300");
+    play.runUntil(play.now() + 100);
+    EXPECT_GE(play.tickOf("\tmessage\t2"), 0) << play.trace();
+    EXPECT_EQ(runtime.state(), RunState::TextReveal);
+}
+
+TEST(GameMenuPlay, OverTheButtonStripTheOpenMenusItemsTakeThePointer) {
+    // Mode 10's strip lies under the menu: the SYSTEM item overlaps the
+    // strip's auto button at (761, 540).
+    GameFiles files = menuGame(".panel 10\n" + kTwoMessages);
+    for (int i = 0; i <= 5; ++i) {
+        const std::string stem = "btn0" + std::to_string(i);
+        files.picture("sys", stem + ".png", test::solid(75, 28, 0xFF203040u))
+            .picture("sys", stem + "s.png", test::solid(75, 28, 0xFF80A0FFu));
+    }
+    GamePlay play(files, "start.sc", "100 move 780 580\n200 move 761 540\n300 click 761 540\n");
+    play.runUntil(250);
+    ASSERT_EQ(menuOf(play).phase(), GameMenu::Phase::Open) << play.trace();
+    EXPECT_EQ(menuOf(play).item(2).alpha(), 255);
+    const Widget* autoButton = sceneOf(play)->widgets()->FindByName("button03");
+    ASSERT_NE(autoButton, nullptr);
+    EXPECT_NE(autoButton->State(), WidgetState::Hover);
+    play.runUntil(340);
+    EXPECT_GE(play.tickOf("\toverlay\topen\tconfig"), 300) << play.trace();
+    EXPECT_EQ(sceneOf(play)->runtime()->playMode(), PlayMode::Normal);
 }
 
 TEST(GameMenuPlay, AClickBetweenItemsReachesTheGame) {

@@ -1,5 +1,6 @@
 #include "app/GameMenuItems.h"
 #include "app/ContextMenu.h"
+#include "app/QuickLoad.h"
 #include "app/WindowCommands.h"
 #include "util/ShiftJis.h"
 
@@ -28,8 +29,8 @@ TEST(GameMenuItems, GrayingAndChecksFollowTheGame) {
         ContextMenu menu;
         addGameMenuItems(menu, c.state);
         const MenuList& main = menu.mainMenu();
-        ASSERT_EQ(main.size(), 8);
-        EXPECT_EQ(main.item(7).kind, MenuItem::Kind::Separator);
+        ASSERT_EQ(main.size(), 9);
+        EXPECT_EQ(main.item(8).kind, MenuItem::Kind::Separator);
         EXPECT_EQ(main.find(command::HideMessage)->flags, c.hide);
         EXPECT_EQ(main.find(command::AutoPlay)->flags, c.autoPlay);
         EXPECT_EQ(main.find(command::Skip)->flags, c.skip);
@@ -38,6 +39,18 @@ TEST(GameMenuItems, GrayingAndChecksFollowTheGame) {
         EXPECT_EQ(main.find(command::Config)->flags, c.config);
         ASSERT_EQ(menu.gameMenu().size(), 1);
         EXPECT_EQ(menu.gameMenu().item(0).id, command::ReturnToTitle);
+    }
+    // Quick load, beside quick save: grayed with it, and when there is no
+    // quick save to load.
+    for (const auto& [prohibited, exists] : {std::pair{false, true}, {false, false}, {true, true}}) {
+        GameMenuState state{true, true, false, false, false, prohibited};
+        state.quickSaveExists = exists;
+        ContextMenu menu;
+        addGameMenuItems(menu, state);
+        const MenuList& main = menu.mainMenu();
+        ASSERT_EQ(main.item(4).id, kQuickLoadCommand);
+        EXPECT_EQ(main.item(3).id, command::QuickSave);
+        EXPECT_EQ(main.item(4).grayed(), prohibited || !exists);
     }
     // The first item says what it will do to the panel.
     ContextMenu hidden;

@@ -12,9 +12,13 @@ source "$(dirname "${BASH_SOURCE[0]}")/x_session.sh"
 copy_demo_game "$build"
 for i in $(seq 30); do echo ".message $i * * line$i"; done | loose_script
 
-# The headless run: a new game, then Ctrl held until the title is back.
-printf '150 click 690 65\n320 keydown ctrl\n900 shot %s\n' "$work/headless-title.png" \
-  > "$work/input.txt"
+# The headless run: the title, a new game, then Ctrl held until the title is
+# back. The title is shot on both sides of the game: the skip badge's place
+# is composed afresh when it goes, which may differ from the faded-in
+# picture by a step of rounding, so each window picture is compared with the
+# one of the same history.
+printf '149 shot %s\n150 click 690 65\n320 keydown ctrl\n900 shot %s\n' \
+  "$work/headless-start.png" "$work/headless-title.png" > "$work/input.txt"
 "$tools/quilla-run" "$work/game" --loose "$work/loose" --save "$work/save-headless" \
   --input "$work/input.txt" --until 910 --trace "$work/trace.txt" >/dev/null 2>&1
 grep -q $'\tscene\ttitle' "$work/trace.txt" || fail "the headless run did not skip back to the title"
@@ -25,9 +29,11 @@ SDL_AUDIODRIVER=dummy "${isolated[@]}" "$tools/quilla" --loose "$work/loose" "$w
 wait_program_window
 sleep 3 # the title fades in
 
+# The window shows the title as the headless run shot it (FILE: the title
+# before the game by default).
 shows_title() {
   x import -window "$window" "$work/now.png" || fail "the window could not be captured"
-  [[ "$(compare -metric AE "$work/now.png" "$work/headless-title.png" null: 2>&1 || true)" == "0" ]]
+  [[ "$(compare -metric AE "$work/now.png" "${1:-$work/headless-start.png}" null: 2>&1 || true)" == "0" ]]
 }
 shows_title || fail "the title is not the headless title"
 
@@ -43,7 +49,7 @@ shows_title && fail "the game ended without Ctrl held"
 x xdotool keydown ctrl
 back=""
 for _ in $(seq 50); do
-  if shows_title; then back=1; break; fi
+  if shows_title "$work/headless-title.png"; then back=1; break; fi
   sleep 0.2
 done
 x xdotool keyup ctrl
