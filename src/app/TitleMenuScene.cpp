@@ -1,9 +1,9 @@
 #include "app/TitleMenuScene.h"
 
 #include "app/ConfigLauncherScene.h"
+#include "app/LoadLauncherScene.h"
 #include "core/Engine.h"
 #include "core/GameClock.h"
-#include "app/LoadLauncherScene.h"
 #include "core/SceneManager.h"
 #include "core/SystemParams.h"
 #include "media/archive/ArchiveSlots.h"
@@ -163,6 +163,7 @@ bool TitleMenuScene::leave() {
         // The buttons disappear; only the background fades out.
         (void)work_.Copy(backgroundPicture_, 0, 0);
         if (engine_.layers) engine_.layers->SetShown(workLayer_, false);
+        (void)black_.show(engine_.layers, kBackgroundZ - 1);
         if (engine_.clock) engine_.clock->resetStopwatch(Stopwatch::Menu);
         fadeOutMusic();
         return false;

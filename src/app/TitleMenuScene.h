@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Scene.h"
+#include "media/layer/BlackLayer.h"
 #include "media/layer/Layer.h"
 #include "media/surface/Surface.h"
 #include "media/widget/Widget.h"
@@ -115,6 +116,9 @@ class TitleMenuScene final : public Scene, private WidgetListener {
     Surface work_;
     Layer background_;
     Layer workLayer_;
+    // Under the background while it fades out, so that the screen fades to
+    // black instead of keeping the last picture.
+    BlackLayer black_;
     WidgetGroup group_;
     std::array<Button, kButtons.size()> buttons_;
 };

@@ -56,10 +56,18 @@ void EventListScene::buildList() {
             continue;
         auto e = std::make_unique<Entry>();
         e->position = static_cast<int>(i);
-        if (!loadSystemPicture(e->picture, table[i].picture, AlphaMode::Strip) ||
-            e->picture.width() != kEntryWidth || e->picture.height() != kEntryHeight) {
-            // A missing (or misshapen) title still offers its event.
-            if (!e->picture.Create(kEntryWidth, kEntryHeight, 32)) continue;
+        if (!e->picture.Create(kEntryWidth, kEntryHeight, 32)) continue;
+        Surface title;
+        if (loadSystemPicture(title, table[i].picture, AlphaMode::Strip) && title.is32()) {
+            // A title of another size is drawn as it is, clipped to its slot;
+            // a smaller one leaves the rest of the slot transparent.
+            (void)e->picture.Copy(title,
+                                  {0, 0, std::min(title.width(), kEntryWidth),
+                                   std::min(title.height(), kEntryHeight)},
+                                  0, 0);
+        } else {
+            // A missing (or grey, which the slot cannot take) title still
+            // offers its event.
             e->picture.FillRect(kMissingColour, 255);
         }
         showLayer(e->layer, &e->picture, kWorkZ, slotX(e->position), slotY(e->position), false);

@@ -50,6 +50,7 @@ class EventListScene final : public FadingMenuScene, private WidgetListener {
     };
 
     void Clicked(std::string_view name) override { onButtonClicked(name); }
+    void back() override { onButtonClicked("Exit"); }
     void onFadedIn() override;
     void step() override;
     RestTicks interactiveRest() const override;

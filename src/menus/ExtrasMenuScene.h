@@ -39,6 +39,7 @@ class ExtrasMenuScene final : public FadingMenuScene, private WidgetListener {
     };
 
     void Clicked(std::string_view name) override { onButtonClicked(name); }
+    void back() override { onButtonClicked("Exit"); }
     void step() override;
     RestTicks interactiveRest() const override {
         return action_ == Action::None ? kRestUntilInput : 1;

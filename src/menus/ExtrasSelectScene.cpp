@@ -64,10 +64,15 @@ void ExtrasSelectScene::onMouse(int x, int y, ButtonState state, MouseMotion mot
     if (state == ButtonState::Pressed || state == ButtonState::DoubleClick) choose(x, y);
 }
 
+void ExtrasSelectScene::back() {
+    if (!nextPending() && engine_.scenesFactory)
+        (void)scheduleNext(engine_.scenesFactory->makeTitleMenu());
+}
+
 void ExtrasSelectScene::choose(int x, int y) {
     if (nextPending()) return;
     if (x > kCornerLeft && y > kCornerTop) {
-        if (engine_.scenesFactory) (void)scheduleNext(engine_.scenesFactory->makeTitleMenu());
+        back();
         return;
     }
     for (const TileSpec& tile : kTiles) {

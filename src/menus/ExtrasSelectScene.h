@@ -51,6 +51,8 @@ class ExtrasSelectScene final : public FadingMenuScene {
     void step() override;
     RestTicks interactiveRest() const override;
     void applyFade() override;
+    // Esc: back to the title, as the bottom-right corner leads.
+    void back() override;
     void choose(int x, int y);
 
     Surface background_;

@@ -7,6 +7,7 @@
 #include "media/archive/KeyTable.h"
 #include "media/layer/LayerList.h"
 #include "media/picture/PictureLoader.h"
+#include "platform/Events.h"
 
 #include <algorithm>
 #include <optional>
@@ -94,10 +95,7 @@ void FadingMenuScene::applyFade() {
 
 bool FadingMenuScene::enter() {
     if (inert_) {
-        if (!blank_.valid() && blank_.Create(kScreenWidth, kScreenHeight, 32)) {
-            blank_.FillRect(0x000000, 255);
-            showLayer(blankLayer_, &blank_, kBackgroundZ, 0, 0, false);
-        }
+        if (!black_.shown()) (void)black_.show(engine_.layers, kBackgroundZ);
         return true;
     }
     if (!enterStarted_) {
@@ -123,6 +121,7 @@ bool FadingMenuScene::leave() {
     if (!leaveStarted_) {
         leaveStarted_ = true;
         leaving_ = true;
+        (void)black_.show(engine_.layers, kBackgroundZ - 1);
         onLeaving();
         if (engine_.clock) engine_.clock->resetStopwatch(Stopwatch::Menu);
         return false;
@@ -143,6 +142,11 @@ bool FadingMenuScene::update() {
 RestTicks FadingMenuScene::restTicks() const {
     if (inert_) return kRestUntilInput;
     return interactive() ? interactiveRest() : 1;
+}
+
+bool FadingMenuScene::onKeyDown(int key) {
+    if (key == platform::vk::Escape && interactive()) back();
+    return true;
 }
 
 void FadingMenuScene::leaveGame() {

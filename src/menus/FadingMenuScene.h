@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Scene.h"
+#include "media/layer/BlackLayer.h"
 #include "media/layer/Layer.h"
 #include "media/picture/PngCodec.h"
 #include "media/surface/Surface.h"
@@ -42,6 +43,9 @@ class FadingMenuScene : public Scene {
     RestTicks restTicks() const final;
     // The window's return to the title: a new title menu follows.
     void leaveGame() override;
+    // Esc, once the scene is interactive, does what the screen's own way
+    // back does (see back()).
+    bool onKeyDown(int key) override;
 
     bool inert() const { return inert_; }
     // 0 to 255: how far the scene has faded in (255 once interactive).
@@ -63,6 +67,8 @@ class FadingMenuScene : public Scene {
     // Ticks until step() has something to do: the next tick while an item
     // still fades towards its opacity or a request waits for the next pass.
     virtual RestTicks interactiveRest() const { return 1; }
+    // What the screen's back or exit button does, for Esc.
+    virtual void back() {}
     // Applies the fade to the scene's layers; the default fades those given
     // to showLayer().
     virtual void applyFade();
@@ -102,10 +108,9 @@ class FadingMenuScene : public Scene {
     int fade_ = 0;
     std::uint32_t lastStep_ = 0;
     std::vector<Layer*> fadedLayers_;
-    // What an inert scene shows: black, so that the screen it replaced does
-    // not stay behind (the composer draws only what layers cover).
-    Surface blank_;
-    Layer blankLayer_;
+    // Black: what an inert scene shows, so that the screen it replaced does
+    // not stay behind, and what a leaving scene fades out to.
+    BlackLayer black_;
 };
 
 } // namespace quilla

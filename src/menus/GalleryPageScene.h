@@ -80,6 +80,7 @@ class GalleryPageScene final : public FadingMenuScene, private WidgetListener {
 
     GalleryPageScene(Engine& engine, int route, std::optional<int> page);
     void Clicked(std::string_view name) override { onButtonClicked(name); }
+    void back() override { onButtonClicked("Exit"); }
     void onFadedIn() override;
     void step() override;
     RestTicks interactiveRest() const override;

@@ -33,7 +33,12 @@ GalleryViewScene::GalleryViewScene(Engine& engine, int route, int page,
         return;
     screen_.FillRect(0x000000, 255);
     layer_.setMainSurface(&screen_);
-    if (LayerList* layers = engine_.layers) {
+}
+
+void GalleryViewScene::showLayer() {
+    // Not before the first update: until then the page the player came from
+    // is still fading out underneath, and must be seen doing so.
+    if (LayerList* layers = engine_.layers; layers && !layers->Contains(layer_)) {
         (void)layers->Add(layer_);
         layers->SetZ(layer_, kZ);
         layers->SetSurface(layer_, &screen_);
@@ -104,6 +109,7 @@ void GalleryViewScene::showNext() {
 bool GalleryViewScene::update() {
     if (!started_) {
         started_ = true;
+        showLayer();
         showNext();
     }
     if (runner_.running()) {
@@ -127,6 +133,18 @@ void GalleryViewScene::press() {
         return;
     }
     if (!leaving_) showNext();
+}
+
+void GalleryViewScene::close() {
+    if (left_ || leaving_) return;
+    // As a click after the last picture: the rest of the group is passed
+    // over, and the view fades to its end picture and back to the page.
+    nextIndex_ = names_.size();
+    if (!started_) {
+        started_ = true;
+        showLayer();
+    }
+    showNext();
 }
 
 void GalleryViewScene::onMouse(int x, int y, ButtonState state, MouseMotion motion) {
@@ -181,7 +199,8 @@ bool GalleryViewScene::onKeyDown(int key) {
         scrollBy(0, kKeyScroll);
         break;
     case kEscape:
-        break; // swallowed: the view leaves only through its pictures
+        close();
+        break;
     default:
         break;
     }

@@ -17,7 +17,7 @@ struct Engine;
 // cross-faded in over the last, then "BLACK.png" and back to the page the
 // player came from. A picture larger than the screen scrolls with the arrow
 // keys and the wheel. A click during a cross-fade finishes it; the next
-// click moves on.
+// click moves on. Esc closes the view as a click after the last picture does.
 class GalleryViewScene final : public Scene {
   public:
     static constexpr std::string_view kEndPicture = "BLACK.png";
@@ -52,7 +52,10 @@ class GalleryViewScene final : public Scene {
     bool fading() const { return runner_.running(); }
 
   private:
+    void showLayer();
     void press();
+    // Esc: straight to the end picture and back to the page.
+    void close();
     // Shows the next name that exists (or the end picture); false when the
     // list is used up and the end picture was shown.
     void showNext();

@@ -44,6 +44,13 @@ constexpr int kBarPitch = 8;
 int wrap(int track) {
     return ((track % MusicRoomScene::kTracks) + MusicRoomScene::kTracks) % MusicRoomScene::kTracks;
 }
+
+// The row one step up or down from `row`, wrapping round the tracks; from the
+// blank row below the last track, down leads to the first and up to the last.
+int stepRow(int row, int step) {
+    if (row >= MusicRoomScene::kTracks) return step > 0 ? 0 : MusicRoomScene::kTracks - 1;
+    return wrap(row + step);
+}
 } // namespace
 
 std::string MusicRoomScene::trackFile(int track) {
@@ -235,8 +242,8 @@ void MusicRoomScene::step() {
         if (engine_.sound) engine_.sound->DetachMeter(&meter_);
         const int next = wrap(playingTrack_ + 1);
         trace("ended", playingTrack_);
+        // The selection stays where the player put it.
         play(next);
-        select(next);
     }
     // The time and the meter move on at the meter's own pace; what the
     // player changed shows at once.
@@ -335,7 +342,7 @@ void MusicRoomScene::onButtonClicked(std::string_view name) {
             play(track);
             select(track);
         } else {
-            select(wrap(selected_ + step));
+            select(stepRow(selected_, step));
         }
     } else if (name == "Play") {
         play(selected_);
@@ -353,13 +360,13 @@ bool MusicRoomScene::onKeyDown(int key) {
         play(selected_);
         break;
     case kUp:
-        select(wrap(selected_ - 1));
+        select(stepRow(selected_, -1));
         break;
     case kDown:
-        select(wrap(selected_ + 1));
+        select(stepRow(selected_, 1));
         break;
     default:
-        break;
+        return FadingMenuScene::onKeyDown(key);
     }
     return true;
 }

@@ -70,6 +70,7 @@ class MusicRoomScene final : public FadingMenuScene, private WidgetListener {
     };
 
     void Clicked(std::string_view name) override { onButtonClicked(name); }
+    void back() override { onButtonClicked("Exit"); }
     void step() override;
     RestTicks interactiveRest() const override;
     void onFadedIn() override;

@@ -144,6 +144,17 @@ bool sameColour(std::uint32_t a, std::uint32_t b) {
 #define EXPECT_COLOUR(pixel, colour)                                                               \
     EXPECT_TRUE(sameColour((pixel), (colour))) << std::hex << (pixel) << " is not " << (colour)
 
+// The red channel of a screen pixel (the fading pictures here are grey).
+int red(std::uint32_t pixel) {
+    return int((pixel >> 16) & 0xFF);
+}
+
+// Replaces a picture of the system archive.
+void replaceSystemPicture(GameFiles& files, const std::string& name, Surface picture) {
+    std::erase_if(files.pictures["sys"], [&](const auto& p) { return p.first == name; });
+    files.picture("sys", name, std::move(picture));
+}
+
 template <class S> S* current(GamePlay& play) {
     return dynamic_cast<S*>(play.program().scenes().current());
 }
@@ -233,6 +244,57 @@ TEST(ExtrasPlay, MemoriesOpensTheTilesWhichLightOnlyInsideTheirRectangles) {
     EXPECT_EQ(extras->tileOpacity(1), 100);
     // The lit tile's colour over the background at full opacity.
     EXPECT_COLOUR(play.pixel(150, 150), kTileColours[0]);
+}
+
+// After New Game, Load or Memories the title's buttons go at once and its
+// background fades to black while the music fades out; the next scene comes
+// only once both are done.
+TEST(ExtrasPlay, TheTitleFadesOutWithItsMusicBeforeTheChoiceTakesTheScreen) {
+    struct Case {
+        int x, y;
+        const char* next;
+    };
+    for (const Case& c :
+         {Case{600, 60, "game"}, Case{600, 100, "loadLauncher"}, Case{600, 200, "extras"}}) {
+        SCOPED_TRACE(c.next);
+        GameFiles files = extrasGame();
+        replaceSystemPicture(files, "topmenu.png", test::solid(800, 600, kOpaque | 0xC0C0C0));
+        files.file("bgm", "BGM_22.ogg", tone(44100 * 8));
+        GamePlay play(files);
+        ASSERT_TRUE(waitScene(play, "title", 1)) << play.trace();
+        play.runUntil(play.now() + 80);
+        const int before = sceneCount(play, c.next); // the start script's game
+        const std::string at = std::to_string(c.x) + " " + std::to_string(c.y);
+        play.act("move " + at);
+        play.runUntil(play.now() + 2);
+        EXPECT_COLOUR(play.pixel(c.x, c.y), 0x808080u); // the button under the pointer
+        play.act("click " + at);
+        play.runUntil(play.now() + 2);
+        const std::uint32_t clicked = play.now();
+        int last = red(play.pixel(300, 400));
+        EXPECT_LT(last, 0xC0) << "fading from the first tick";
+        EXPECT_GT(last, 0xA0);
+        // The button is gone: its place fades with the background.
+        EXPECT_EQ(red(play.pixel(c.x, c.y)), last);
+        for (std::uint32_t t = clicked + 1; t <= clicked + 70; ++t) {
+            play.runUntil(t);
+            const int now = red(play.pixel(300, 400));
+            ASSERT_LE(now, last) << "tick " << t - clicked;
+            if (t == clicked + 30) {
+                EXPECT_GT(now, 0x20);
+                EXPECT_LT(now, 0x80);
+            }
+            last = now;
+        }
+        EXPECT_EQ(play.pixel(300, 400), 0u);
+        EXPECT_EQ(sceneCount(play, c.next), before) << "the music is still fading";
+        ASSERT_TRUE(waitScene(play, c.next, before + 1)) << play.trace();
+        const long faded = play.tickOf("\tsound\tfade\t0\tBGM_22.ogg");
+        const long next = play.tickOf("\tscene\t" + std::string(c.next), before);
+        ASSERT_GE(faded, 0) << play.trace();
+        EXPECT_GE(next, faded + 190) << play.trace();
+        EXPECT_LE(play.tickOf("\tsound\tend\t0\tBGM_22.ogg"), next);
+    }
 }
 
 TEST(ExtrasPlay, TheBottomRightCornerLeadsBackToTheTitle) {
@@ -426,6 +488,27 @@ TEST(ExtrasPlay, TheViewCrossFadesScrollsClampedAndReturnsToItsPage) {
     EXPECT_EQ(play.lines("\tsound\tstart\t").size(), 1u) << play.trace();
 }
 
+// The view takes the screen only at its first update: until then the page
+// fades out as every extras screen does, to black.
+TEST(ExtrasPlay, OpeningAPictureLetsThePageFadeOutFirst) {
+    GamePlay play(extrasGame());
+    openGallery(play);
+    play.runUntil(play.now() + 5);
+    EXPECT_COLOUR(play.pixel(700, 300), kPageColour);
+    play.act("click 90 100");
+    play.runUntil(play.now() + 2);
+    const std::uint32_t clicked = play.now();
+    EXPECT_GT(red(play.pixel(700, 300)), 0x38) << "still the page, not black";
+    play.runUntil(clicked + 32);
+    EXPECT_GT(red(play.pixel(700, 300)), 0x10);
+    EXPECT_LT(red(play.pixel(700, 300)), 0x30);
+    EXPECT_EQ(sceneCount(play, "galleryView"), 0);
+    play.runUntil(clicked + 60);
+    EXPECT_LT(red(play.pixel(700, 300)), 0x08);
+    ASSERT_TRUE(waitScene(play, "galleryView", 1)) << play.trace();
+    EXPECT_GE(play.tickOf("\tscene\tgalleryView"), clicked + 62);
+}
+
 TEST(ExtrasPlay, TheViewSkipsAMissingVariant) {
     GamePlay play(extrasGame());
     openGallery(play);
@@ -490,6 +573,41 @@ TEST(ExtrasPlay, EventListsShowUnlockedEntriesInTheirSlots) {
             EXPECT_COLOUR(play.pixel(EventListScene::slotX(0) + 10, EventListScene::slotY(0) + 10),
                           kPageColour);
         }
+    }
+}
+
+// A title picture of another size than 400 x 50 is drawn as it is, clipped
+// to its slot; only a missing one is a red box.
+TEST(ExtrasPlay, EventTitlesOfAnotherSizeAreDrawnClippedToTheirSlot) {
+    GameFiles files = extrasGame(".setGlobal A_001 = 1\n");
+    replaceSystemPicture(files, "evA_001.png", test::solid(300, 30, kOpaque | 0x60C060));
+    replaceSystemPicture(files, "evMov.png", test::solid(500, 80, kOpaque | 0xC06060));
+    GamePlay play(files);
+    reachExtras(play);
+    clickTo(play, 100, 400, "extrasMenu");
+    clickTo(play, 170, 190, "eventList");
+    auto* list = current<EventListScene>(play);
+    ASSERT_NE(list, nullptr);
+    struct Case {
+        int entry;
+        int dx, dy;        // a point of the slot
+        std::uint32_t rgb; // what shows there at full opacity
+    };
+    const Case cases[] = {
+        {0, 10, 10, 0x60C060},    {0, 299, 29, 0x60C060},    {0, 300, 10, kPageColour},
+        {0, 10, 30, kPageColour}, {0, 399, 49, kPageColour}, {1, 10, 10, 0xC06060},
+        {1, 399, 49, 0xC06060},   {1, 400, 10, kPageColour}, {1, 10, 50, kPageColour},
+    };
+    for (const Case& c : cases) {
+        const int x = EventListScene::slotX(c.entry) + c.dx,
+                  y = EventListScene::slotY(c.entry) + c.dy;
+        // The pointer inside the entry lights it (its hit area stays 400 x 50).
+        play.act("move " + std::to_string(EventListScene::slotX(c.entry) + 1) + " " +
+                 std::to_string(EventListScene::slotY(c.entry) + 1));
+        play.runUntil(play.now() + 70);
+        ASSERT_EQ(list->entryOpacity(c.entry), 255);
+        EXPECT_COLOUR(play.pixel(x, y), c.rgb)
+            << "entry " << c.entry << " at " << c.dx << "," << c.dy;
     }
 }
 
@@ -558,8 +676,8 @@ TEST(ExtrasPlay, MusicRoomPlaysWrapsStopsAndFollowsAnEndedTrack) {
     EXPECT_COLOUR(play.pixel(700, 120), kMusicBackground);
     EXPECT_COLOUR(play.pixel(500, 300), kMusicBackground);
 
-    // Track 1 is half a second long: when it ends track 2 follows, with the
-    // mark and the selection.
+    // Track 1 is half a second long: when it ends track 2 follows with its
+    // mark; the selection stays where the player put it.
     play.act("key Up"); // 24 -> 23
     play.runUntil(play.now() + 1);
     EXPECT_EQ(room->selected(), 23);
@@ -571,7 +689,7 @@ TEST(ExtrasPlay, MusicRoomPlaysWrapsStopsAndFollowsAnEndedTrack) {
     play.runUntil(play.now() + 3);
     EXPECT_EQ(room->playingTrack(), 1);
     EXPECT_EQ(room->markedTrack(), 1);
-    EXPECT_EQ(room->selected(), 1);
+    EXPECT_EQ(room->selected(), 0);
 
     // y = 550 selects row 25, which is no track: playing it stops the music
     // and starts nothing.
@@ -582,6 +700,17 @@ TEST(ExtrasPlay, MusicRoomPlaysWrapsStopsAndFollowsAnEndedTrack) {
     play.runUntil(play.now() + 100);
     EXPECT_FALSE(room->playing());
     EXPECT_EQ(play.lines("\tmusicRoom\tplay\t").size(), 5u) << play.trace();
+    // From that blank row, Down and Next lead to track 1 and Up to track 25.
+    for (const auto& [input, row] :
+         {std::pair{"key Down", 0}, std::pair{"click 704 205", 0}, std::pair{"key Up", 24}}) {
+        play.act("click 200 550");
+        play.runUntil(play.now() + 2);
+        ASSERT_EQ(room->selected(), 25);
+        play.act(input);
+        play.runUntil(play.now() + 2);
+        EXPECT_EQ(room->selected(), row) << input;
+    }
+    EXPECT_FALSE(room->playing());
     // A double click on a row plays it at once; Down from the last track
     // wraps to the first.
     play.act("dclick 200 535");
@@ -648,6 +777,67 @@ TEST(ExtrasPlay, StillScreensRestAndWhatMovesWakesTheLoopAtItsOwnPace) {
     rests = test::restAsTheLoopDoes(play, play.now() + 120);
     EXPECT_EQ(rests.longest, MusicRoomScene::kMeterRefreshTicks);
     EXPECT_GE(rests.changes, 20) << "the meter stopped moving";
+}
+
+// --- Esc ----------------------------------------------------------------------------------
+
+// Esc on each extras screen does what its own way back does; the pad's B
+// sends Esc. In the full view it ends the group at once, as a click after its
+// last picture does.
+TEST(ExtrasPlay, EscLeavesEachExtrasScreenByItsOwnWayBack) {
+    struct Step {
+        int x, y;
+        const char* type;
+    };
+    struct Case {
+        std::vector<Step> path; // clicks from the selection screen
+        const char* screen;
+        const char* key;
+        const char* back;
+    };
+    const Step menu{600, 100, "extrasMenu"};
+    const Step gallery{170, 100, "gallery"};
+    const Case cases[] = {
+        {{}, "extras", "key Escape", "title"},
+        {{menu}, "extrasMenu", "key Escape", "extras"},
+        {{menu}, "extrasMenu", "pad b", "extras"},
+        {{menu, gallery}, "gallery", "key Escape", "extrasMenu"},
+        {{menu, {170, 190, "eventList"}}, "eventList", "key Escape", "extrasMenu"},
+        {{{100, 100, "musicRoom"}}, "musicRoom", "key Escape", "extras"},
+        {{menu, gallery, {240, 220, "galleryView"}}, "galleryView", "key Escape", "gallery"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.key);
+        GameFiles files = extrasGame();
+        // A second picture in the group the view opens: Esc passes over it.
+        files.picture("bg", "ev_lirra005b.png", test::solid(800, 600, kOpaque | 0x606060));
+        GamePlay play(files);
+        reachExtras(play);
+        for (const Step& s : c.path) {
+            clickTo(play, s.x, s.y, s.type);
+            play.runUntil(play.now() + 70); // the thumbnails, entries and tiles come in
+        }
+        const int before = sceneCount(play, c.back);
+        // A key no screen binds changes nothing.
+        play.act("key Tab");
+        play.runUntil(play.now() + 100);
+        ASSERT_EQ(sceneCount(play, c.back), before);
+        ASSERT_EQ(play.program().scenes().current()->typeName(), c.screen);
+        auto* view = current<GalleryViewScene>(play);
+        if (view) {
+            EXPECT_EQ(view->shownName(), "ev_lirra005a.png");
+        }
+        play.act(c.key);
+        play.runUntil(play.now() + 2);
+        if (view) {
+            EXPECT_EQ(view->shownName(), "BLACK.png");
+        }
+        ASSERT_TRUE(waitScene(play, c.back, before + 1)) << play.trace();
+        if (std::string(c.screen) == "gallery") {
+            // The page's Exit fades the route's theme out.
+            EXPECT_GE(play.tickOf("\tsound\tfade\t"), 0) << play.trace();
+        }
+    }
 }
 
 } // namespace
