@@ -6,6 +6,7 @@
 #include "demo/DemoArchives.h"
 #include "demo/DemoGame.h"
 #include "demo/Scenery.h"
+#include "menus/ExtrasTables.h"
 
 #include <array>
 #include <cstdio>
@@ -280,6 +281,12 @@ void addExtrasPictures(DemoArchives& archives, TextPainter& text) {
     archives.add("sys", "musicMode.png", pngBytes(musicMode(text)));
     archives.add("sys", "musicParts.png", pngBytes(musicParts(text)));
     archives.add("sys", "musicLevelMeter.png", pngBytes(levelMeter()));
+    // The lists that tie the pictures, scripts and tracks to the extras, as
+    // any game ships them; they hold the same rows as the program's own.
+    const ExtrasTables& tables = ExtrasTables::builtIn();
+    archives.add("sys", ExtrasTables::kGalleryFile, tables.galleryText());
+    archives.add("sys", ExtrasTables::kEventsFile, tables.eventsText());
+    archives.add("sys", ExtrasTables::kMusicFile, tables.musicText());
 }
 
 } // namespace quilla::demo

@@ -12,6 +12,7 @@
 #include "menus/ConfigScreen.h"
 #include "menus/EventListScene.h"
 #include "menus/ExtrasSelectScene.h"
+#include "menus/ExtrasTables.h"
 #include "menus/SaveLoadScreen.h"
 #include "save/SaveFile.h"
 #include "media/archive/ArchiveSlots.h"
@@ -22,6 +23,7 @@
 #include "media/display/DisplayDevice.h"
 #include "media/font/FontLibrary.h"
 #include "media/picture/PictureLoader.h"
+#include "script/ScriptSource.h"
 #include "media/sound/SoundSystem.h"
 #include "script/SeenPictureRegistry.h"
 #include "script/VariableStore.h"
@@ -299,6 +301,14 @@ bool Program::openArchives() {
                      options_.looseDirectory.c_str());
     }
     engine_.archives = archives_.get();
+    // The extras' lists, read once: a bad row is reported here and never again.
+    ArchiveScriptSource system(archives_->slot(ArchiveSlot::System), std::nullopt);
+    std::vector<ExtrasTables::Problem> problems;
+    extras_ = std::make_unique<ExtrasTables>(
+        ExtrasTables::load([&](std::string_view name) { return system.read(name); }, problems));
+    for (const ExtrasTables::Problem& p : problems)
+        trace_.error(p.file + ":" + std::to_string(p.line) + ": " + p.message);
+    engine_.extras = extras_.get();
     return true;
 }
 

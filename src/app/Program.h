@@ -36,6 +36,7 @@ class TextPictures;
 class MoviePlayer;
 class TextOutput;
 class PlayModeBadge;
+class ExtrasTables;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -140,6 +141,7 @@ private:
     std::unique_ptr<Factory> factory_;
     std::unique_ptr<KeyTable> keys_;
     std::unique_ptr<ArchiveSlots> archives_;
+    std::unique_ptr<ExtrasTables> extras_;
     std::unique_ptr<DisplayModeManager> displayModes_;
     // The composed screen (a stage transition draws into it too).
     std::unique_ptr<Surface> screen_;

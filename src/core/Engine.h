@@ -37,6 +37,7 @@ class PlayModeBadge;
 struct AppState;
 class Scene;
 class Overlay;
+class ExtrasTables;
 
 // Builds the scenes that scenes schedule for one another (the game leaving to
 // the title, the title starting a game), so that no scene needs to know how
@@ -91,6 +92,8 @@ struct Engine {
     TextOutput* textOutput = nullptr;
     // The "AUTO" / "SKIP" badge over the game.
     PlayModeBadge* playModeBadge = nullptr;
+    // The game's gallery, event and track lists; none: the built-in ones.
+    const ExtrasTables* extras = nullptr;
 
     std::filesystem::path gameDirectory; // where the archives are
     std::filesystem::path saveDirectory; // game directory + "save/"

@@ -42,4 +42,9 @@ bool ArchiveGameContent::has(ArchiveSlot slot, std::string_view name) const {
     return slots_->slot(slot).Directory().count(sjis::lowerName(name)) != 0;
 }
 
+std::optional<std::string> ArchiveGameContent::entry(ArchiveSlot slot,
+                                                     std::string_view name) const {
+    return ArchiveScriptSource(slots_->slot(slot), std::nullopt).read(name);
+}
+
 } // namespace quilla::lint

@@ -25,6 +25,7 @@ class ArchiveGameContent final : public GameContent {
     std::vector<std::string> scriptNames() const override;
     std::optional<std::string> script(std::string_view name) const override;
     bool has(ArchiveSlot slot, std::string_view name) const override;
+    std::optional<std::string> entry(ArchiveSlot slot, std::string_view name) const override;
 
   private:
     explicit ArchiveGameContent(KeyTable keys);

@@ -16,30 +16,6 @@ std::string inQuotes(std::string_view text) {
     return "\"" + sjis::toUtf8(text) + "\"";
 }
 
-const char* archiveName(ArchiveSlot slot) {
-    switch (slot) {
-    case ArchiveSlot::Scripts:
-        return "script";
-    case ArchiveSlot::Backgrounds:
-    case ArchiveSlot::Backgrounds2:
-        return "background";
-    case ArchiveSlot::Standing:
-        return "standing-picture";
-    case ArchiveSlot::System:
-        return "system";
-    case ArchiveSlot::Music:
-        return "music";
-    case ArchiveSlot::Voice:
-        return "voice";
-    case ArchiveSlot::Effects:
-    case ArchiveSlot::Effects2:
-        return "sound-effect";
-    case ArchiveSlot::Movies:
-        return "movie";
-    }
-    return "";
-}
-
 // How a "%d" conversion reads the text: whole (a number), partly (digits
 // then something else) or not at all.
 enum class Numeric { Whole, Prefix, None };

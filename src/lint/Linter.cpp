@@ -3,6 +3,7 @@
 #include "lint/ArgumentChecker.h"
 #include "lint/FlowChecker.h"
 #include "lint/ScriptLoader.h"
+#include "lint/TableChecker.h"
 #include "script/ScriptTokenizer.h"
 #include "util/ShiftJis.h"
 
@@ -22,6 +23,7 @@ FindingList Linter::run(const std::vector<std::string>& scripts) {
     // checked on their own.
     for (const std::string& name : game_.scriptNames())
         if (!covered.count(sjis::lowerName(name))) lintRoot(name, findings, covered);
+    TableChecker(game_, findings).check();
     return findings;
 }
 

@@ -1,8 +1,8 @@
 #include "menus/EventListScene.h"
 
 #include "core/Engine.h"
-#include "menus/EventTable.h"
 #include "menus/ExtrasMenuScene.h"
+#include "menus/ExtrasTables.h"
 #include "menus/GalleryPageScene.h"
 #include "script/VariableStore.h"
 
@@ -22,6 +22,7 @@ EventListScene::EventListScene(Engine& engine, int route)
         const std::optional<std::string> d6 = vars.Get("D_006");
         if ((!d5 || d5->empty()) && d6 && !d6->empty()) vars.SetInt("D_005", 1);
     }
+    events_ = ExtrasTables::of(engine_).events(route_);
     if (!loadSystemPicture(background_, GalleryPageScene::kBackgrounds[std::size_t(route_)],
                            AlphaMode::Strip))
         return;
@@ -50,7 +51,7 @@ void EventListScene::onFadedIn() {
 
 void EventListScene::buildList() {
     entries_.clear();
-    const auto table = eventTable(route_);
+    const auto& table = events_;
     for (std::size_t i = 0; i < table.size(); ++i) {
         if (!engine_.systemVariables || !engine_.systemVariables->Has(table[i].unlockVariable))
             continue;
@@ -126,8 +127,7 @@ void EventListScene::onMouse(int x, int y, ButtonState state, MouseMotion motion
 
 void EventListScene::startReplay(const Entry& e) {
     if (!engine_.scenesFactory) return;
-    const auto table = eventTable(route_);
-    engine_.startScript = std::string(table[std::size_t(e.position)].script);
+    engine_.startScript = events_[std::size_t(e.position)].script;
     engine_.startLabel.clear();
     // A replay begins like a new game: nothing is inherited but "Game".
     if (VariableStore* vars = engine_.gameVariables) {

@@ -3,6 +3,7 @@
 #include "media/widget/Widget.h"
 #include "media/widget/WidgetGroup.h"
 #include "media/widget/WidgetListener.h"
+#include "menus/ExtrasTables.h"
 #include "menus/FadingMenuScene.h"
 
 #include <memory>
@@ -60,6 +61,7 @@ class EventListScene final : public FadingMenuScene, private WidgetListener {
     void startReplay(const Entry& e);
 
     int route_;
+    std::vector<ExtrasTables::Event> events_; // the route's table
     bool exitPending_ = false;
     Surface background_;
     Surface work_;

@@ -5,6 +5,9 @@
 
 namespace quilla {
 
+// The event replay's built-in tables (the demo game's content, used when a
+// game ships no events.txt; see ExtrasTables).
+//
 // One event of the replay list: its 400 x 50 title picture, the system
 // variable whose presence unlocks it, its title (UTF-8; carried, not drawn)
 // and the script that plays it.

@@ -5,6 +5,7 @@
 #include "media/archive/ArchiveSlots.h"
 #include "media/sound/SoundSystem.h"
 #include "menus/ExtrasMenuScene.h"
+#include "menus/ExtrasTables.h"
 #include "menus/GalleryTable.h"
 #include "menus/GalleryViewScene.h"
 #include "script/SeenPictureRegistry.h"
@@ -30,7 +31,8 @@ GalleryPageScene::GalleryPageScene(Engine& engine, int route, std::optional<int>
     : FadingMenuScene(engine), route_(std::clamp(route, 0, 4)), group_(engine.platform) {
     applyCorrections();
     if (!page) startTheme();
-    groups_ = galleryGroupLists(route_);
+    for (const ExtrasTables::GalleryGroup& g : ExtrasTables::of(engine_).gallery(route_))
+        groups_.push_back(g.pictures);
     pageCount_ = galleryPageCount(static_cast<int>(groups_.size()));
     page_ = clampGalleryPage(page.value_or(0), static_cast<int>(groups_.size()));
     if (!loadSystemPicture(background_, kBackgrounds[std::size_t(route_)], AlphaMode::Strip))

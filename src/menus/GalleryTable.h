@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-// The picture gallery's tables (game content, matching the demo game): one
-// list per route (0 Oru, 1 Tolmae, 2 Sawenn, 3 Lirra, 4 prologue); a name with a leading "*" starts a group, the names after it
-// are that group's variants, and a null entry ends the list. Route 3 has
-// more than twelve groups, so its gallery has two pages.
+// The picture gallery's built-in tables (the demo game's content, used when a
+// game ships no gallery.txt; see ExtrasTables): one
+// list per route (0 Oru, 1 Tolmae, 2 Sawenn, 3 Lirra, 4 prologue); a name with a leading "*" starts
+// a group, the names after it are that group's variants, and a null entry ends the list. Route 3
+// has more than twelve groups, so its gallery has two pages.
 namespace quilla {
 
 constexpr int kGalleryRoutes = 5;

@@ -41,26 +41,29 @@ constexpr int kLargeAdvance = kLargeWidth / 2 + 6;
 constexpr int kBarWidth = 6;
 constexpr int kBarPitch = 8;
 
-int wrap(int track) {
-    return ((track % MusicRoomScene::kTracks) + MusicRoomScene::kTracks) % MusicRoomScene::kTracks;
-}
-
-// The row one step up or down from `row`, wrapping round the tracks; from the
-// blank row below the last track, down leads to the first and up to the last.
-int stepRow(int row, int step) {
-    if (row >= MusicRoomScene::kTracks) return step > 0 ? 0 : MusicRoomScene::kTracks - 1;
-    return wrap(row + step);
-}
 } // namespace
 
-std::string MusicRoomScene::trackFile(int track) {
-    char name[32];
-    std::snprintf(name, sizeof name, "BGM_%02d.ogg", track + 1);
-    return name;
+int MusicRoomScene::wrap(int track) const {
+    const int count = trackCount();
+    return count > 0 ? ((track % count) + count) % count : 0;
+}
+
+int MusicRoomScene::stepRow(int row, int step) const {
+    // From a blank row below the last track, down leads to the first and up
+    // to the last.
+    const int count = trackCount();
+    if (count == 0) return row;
+    if (row >= count) return step > 0 ? 0 : count - 1;
+    return wrap(row + step);
+}
+
+int MusicRoomScene::trackCount() const {
+    return static_cast<int>(tracks_.size());
 }
 
 MusicRoomScene::MusicRoomScene(Engine& engine)
-    : FadingMenuScene(engine), group_(engine.platform), meter_(kRingBytes) {
+    : FadingMenuScene(engine), group_(engine.platform), tracks_(ExtrasTables::of(engine).tracks()),
+      meter_(kRingBytes) {
     meter_.EnableCopy(true);
     if (!loadSystemPicture(background_, kBackground, AlphaMode::Strip)) return;
     if (!loadSystemPicture(meterColours_, kMeterColours, AlphaMode::Strip)) return;
@@ -122,7 +125,7 @@ void MusicRoomScene::releaseChannel() {
 
 void MusicRoomScene::play(int track) {
     releaseChannel();
-    if (track < 0 || track >= kTracks) {
+    if (track < 0 || track >= trackCount()) {
         // A row without a track: the music stops and nothing starts (the
         // room does not then believe a track still plays).
         if (playing_) trace("stop", -1);
@@ -140,8 +143,8 @@ void MusicRoomScene::play(int track) {
     // Played at full volume whatever the music settings say: the player
     // asked for this track.
     const int place = engine_.sound->PlayFadeIn(
-        static_cast<int>(ArchiveSlot::Music), trackFile(track), kSampleRate, kChannels,
-        SoundSystem::Looping::Once, 100, 0, &meter_, kFadeInterval, kFadeStepPercent);
+        static_cast<int>(ArchiveSlot::Music), tracks_[std::size_t(track)].file, kSampleRate,
+        kChannels, SoundSystem::Looping::Once, 100, 0, &meter_, kFadeInterval, kFadeStepPercent);
     if (place < 0) {
         trace("missing", track);
         playing_ = false;
@@ -173,8 +176,8 @@ void MusicRoomScene::select(int row) {
 }
 
 void MusicRoomScene::drawHighlight(int row, bool on) {
-    // Only the 25 track rows have a highlight.
-    if (row < 0 || row >= kTracks || !work_.valid()) return;
+    // Only the rows with a track have a highlight.
+    if (row < 0 || row >= trackCount() || !work_.valid()) return;
     const Rect area = {kHighlightLeft, kRowTop + kRowHeight * row, kHighlightRight + 1,
                        kRowTop + kRowHeight * (row + 1)};
     work_.FillClipped(area, kHighlightColour, on ? kHighlightAlpha : 0);

@@ -4,6 +4,7 @@
 #include "media/widget/Widget.h"
 #include "media/widget/WidgetGroup.h"
 #include "media/widget/WidgetListener.h"
+#include "menus/ExtrasTables.h"
 #include "menus/FadingMenuScene.h"
 #include "menus/SpectrumMeter.h"
 
@@ -12,14 +13,14 @@
 
 namespace quilla {
 
-// The music room: the game's 25 tracks, listed in the background picture.
+// The music room: the game's tracks (up to 25), listed in the background
+// picture.
 // The player selects a row and plays it; the room marks the playing track,
 // shows its number and elapsed time in digits cut from a sheet of pieces,
 // follows a track that ends with the next one, and draws a 20-bar spectrum
 // of the music from the samples the playing channel copies into its meter.
 class MusicRoomScene final : public FadingMenuScene, private WidgetListener {
   public:
-    static constexpr int kTracks = 25;
     static constexpr std::string_view kBackground = "musicMode.png";
     static constexpr std::string_view kMeterColours = "musicLevelMeter.png";
     static constexpr std::string_view kParts = "musicParts.png";
@@ -44,9 +45,6 @@ class MusicRoomScene final : public FadingMenuScene, private WidgetListener {
 
     MusicRoomScene(Engine& engine);
     ~MusicRoomScene() override;
-
-    // "BGM_01.ogg" to "BGM_25.ogg" for tracks 0 to 24.
-    static std::string trackFile(int track);
 
     void onMouse(int x, int y, ButtonState state, MouseMotion motion) override;
     void onButtonClicked(std::string_view name) override;
@@ -76,6 +74,11 @@ class MusicRoomScene final : public FadingMenuScene, private WidgetListener {
     void onFadedIn() override;
     void onLeaving() override;
 
+    int trackCount() const;
+    // `track` wrapped round the tracks.
+    int wrap(int track) const;
+    // The row one step up (-1) or down (+1) from `row`.
+    int stepRow(int row, int step) const;
     void play(int track);
     void stop();
     void releaseChannel();
@@ -100,6 +103,7 @@ class MusicRoomScene final : public FadingMenuScene, private WidgetListener {
     Layer workLayer_;
     WidgetGroup group_;
     std::array<Button, 5> buttons_; // Prev, Play, Next, Stop, Exit
+    std::vector<ExtrasTables::Track> tracks_;
 
     int selected_ = 0;
     int playingTrack_ = -1;

@@ -779,6 +779,68 @@ TEST(ExtrasPlay, StillScreensRestAndWhatMovesWakesTheLoopAtItsOwnPace) {
     EXPECT_GE(rests.changes, 20) << "the meter stopped moving";
 }
 
+// --- the game's own tables --------------------------------------------------------------
+
+// Tables in the system archive take the place of the built-in ones; a bad row
+// is reported once, at start, and the rest is used.
+TEST(ExtrasPlay, TheGamesOwnTablesFillTheGalleryTheEventListAndTheMusicRoom) {
+    GameFiles files = extrasGame(".setGlobal E_007 = 1\n.setGlobal E_008 = 1\n");
+    files.file("sys", "gallery.txt",
+               "# Lirra's two pictures, the later one first\n"
+               "lirra ev_lirra005a.png ev_lirra005b.png\n"
+               "lirra ev_lirra001.png\n"
+               "nobody ev_x.png\n");
+    files.file("sys", "events.txt", "3 evE_008.png E_008 evE_008.sc\n");
+    files.file("sys", "music.txt", "BGM_25.ogg Finale\nBGM_02.ogg\n");
+    GamePlay play(files);
+    reachExtras(play);
+    EXPECT_EQ(play.lines("\terror\tgallery.txt:4: unknown route").size(), 1u) << play.trace();
+
+    clickTo(play, 600, 100, "extrasMenu");
+    clickTo(play, 170, 100, "gallery");
+    auto* page = current<GalleryPageScene>(play);
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->pageCount(), 1);
+    ASSERT_EQ(page->thumbs().size(), 2u);
+    EXPECT_EQ(page->thumbs()[0].name, "ev_lirra005a.png");
+    EXPECT_EQ(page->thumbs()[1].name, "ev_lirra001.png");
+    EXPECT_FALSE(page->nextShown());
+    clickTo(play, 760, 577, "extrasMenu");
+
+    // Only the table's one event, in the first slot; its script plays.
+    clickTo(play, 170, 190, "eventList");
+    play.runUntil(play.now() + 70);
+    auto* list = current<EventListScene>(play);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->shownEntries(), std::vector<int>{0});
+    clickTo(play, EventListScene::slotX(0) + 100, EventListScene::slotY(0) + 20, "game");
+    ASSERT_GE(play.runUntilTraced("replayed\tevE_008"), 0) << play.trace();
+    ASSERT_TRUE(waitScene(play, "eventList", 2, 2000)) << play.trace();
+    clickTo(play, 760, 577, "extrasMenu");
+    clickTo(play, 760, 577, "extras");
+
+    // Two tracks: the first row plays the table's first file, Down wraps
+    // over two rows, and the rows below are blank.
+    clickTo(play, 100, 100, "musicRoom");
+    auto* room = current<MusicRoomScene>(play);
+    ASSERT_NE(room, nullptr);
+    play.act("key Enter");
+    play.runUntil(play.now() + 2);
+    EXPECT_GE(play.tickOf("BGM_25.ogg"), 0) << play.trace();
+    EXPECT_EQ(room->playingTrack(), 0);
+    play.act("key Down\nkey Down");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(room->selected(), 0);
+    play.act("click 200 95\nkey Enter"); // row 2: no track
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(room->selected(), 2);
+    EXPECT_FALSE(room->playing());
+    play.act("key Up");
+    play.runUntil(play.now() + 2);
+    EXPECT_EQ(room->selected(), 1);
+    EXPECT_EQ(play.lines("\terror\t").size(), 1u) << play.trace();
+}
+
 // --- Esc ----------------------------------------------------------------------------------
 
 // Esc on each extras screen does what its own way back does; the pad's B

@@ -164,6 +164,25 @@ const std::vector<FaultCase> kFaults = {
      {"part.sc:2: error: .wait: argument 1 \"x\" is not a number: the default is used"}},
 };
 
+// The extras' tables of the same game, and their findings: bad rows, and
+// pictures, scripts and tracks their archives lack.
+const std::vector<std::pair<std::string, std::string>> kTableFiles = {
+    {"gallery.txt", "# clean first\nlirra bg_room.png\nnobody x.png\noru fg.png ev_gone.png\n"},
+    {"events.txt", "3 rule.png E_1 clean.sc The first\n3 gone.png E_2 gone.sc\n2 a.png\n"},
+    {"music.txt", "music.ogg Theme\ngone.ogg\n"},
+};
+const std::vector<std::string> kTableFindings = {
+    "gallery.txt:3: error: unknown route \"nobody\" (0 to 4, or oru, tolmae, sawenn, lirra, "
+    "prologue): the row is skipped",
+    "gallery.txt:4: error: the thumbnail \"th_fg.png\" is not in the system archive",
+    "gallery.txt:4: error: the picture \"ev_gone.png\" is not in the background archive",
+    "events.txt:2: error: the title picture \"gone.png\" is not in the system archive",
+    "events.txt:2: error: the script \"gone.sc\" is not in the script archive",
+    "events.txt:3: error: an event needs a route, a title picture, an unlocking variable and a "
+    "script: the row is skipped",
+    "music.txt:2: error: the track \"gone.ogg\" is not in the music archive",
+};
+
 // The assets the fault scripts may name without a finding.
 GameArchives::Entries brokenGame() {
     GameArchives::Entries entries;
@@ -177,7 +196,10 @@ GameArchives::Entries brokenGame() {
                                 ".chain clean.sc#top\n");
     entries["bg"] = {{"bg_room.png", "p"}, {"fg.png", "p"}};
     entries["st"] = {{"st_a.png", "p"}};
-    entries["sys"] = {{"rule.png", "p"}, {"flakeS.png", "p"}, {"flakeM.png", "p"}};
+    entries["sys"] = {
+        {"rule.png", "p"}, {"flakeS.png", "p"}, {"flakeM.png", "p"}, {"th_bg_room.png", "p"}};
+    for (const auto& file : kTableFiles)
+        entries["sys"].push_back(file);
     entries["bgm"] = {{"music.ogg", "s"}};
     entries["voice"] = {{"v1.ogg", "s"}};
     entries["se"] = {{"door.wav", "s"}};
@@ -216,6 +238,7 @@ TEST_F(LintGameTest, EachFaultGivesExactlyItsFindings) {
     std::set<std::string> expected;
     for (const FaultCase& c : kFaults)
         expected.insert(c.findings.begin(), c.findings.end());
+    expected.insert(kTableFindings.begin(), kTableFindings.end());
     const std::set<std::string> found(all.begin(), all.end());
     for (const std::string& f : found)
         EXPECT_TRUE(expected.count(f)) << "unexpected: " << f;

@@ -41,6 +41,10 @@ void printHelp() {
                "unknown switches and effect names, lines skipped for a leading blank, and\n"
                "code after .goto, .end or .chain that no label reaches.\n"
                "\n"
+               "Checking the whole game (no SCRIPT named) also checks the extras' lists in\n"
+               "the system archive (gallery.txt, events.txt, music.txt): rows the program\n"
+               "skips, and pictures, thumbnails, scripts and tracks they name that are missing.\n"
+               "\n"
                "Exit status: 0 clean, 1 warnings only, 2 errors. Usage errors and a game\n"
                "directory whose archives cannot be opened also exit with 2, with a message\n"
                "on standard error and no findings.\n",
