@@ -24,9 +24,10 @@ bool buildDemoGame(const KeyTable& keys, const std::filesystem::path& directory,
     addMovies(archives, text);
     const bool written = archives.ok() && text.unconvertible().empty() && archives.write(directory);
     errors = archives.errors();
+    const bool help = written && writeHelpPage(directory, errors);
     for (const std::string& t : text.unconvertible())
         errors.push_back("text without a Shift-JIS form: " + t);
-    return written;
+    return written && help;
 }
 
 } // namespace quilla::demo

@@ -13,7 +13,8 @@ namespace quilla::demo {
 class DemoArchives;
 class TextPainter;
 
-// Builds the whole demo game into `directory`: the eight archive base files.
+// Builds the whole demo game into `directory`: the eight archive base files
+// and the help page.
 // Returns false, with one line per problem in `errors`, when any asset could
 // not be made or an archive could not be written.
 [[nodiscard]] bool buildDemoGame(const KeyTable& keys, const std::filesystem::path& directory,
@@ -38,5 +39,8 @@ void addMusic(DemoArchives& archives);
 void addSoundEffects(DemoArchives& archives);
 void addVoices(DemoArchives& archives);
 void addMovies(DemoArchives& archives, TextPainter& text);
+// The help page F1 opens: help/index.html beside the archives.
+[[nodiscard]] bool writeHelpPage(const std::filesystem::path& directory,
+                                 std::vector<std::string>& errors);
 
 } // namespace quilla::demo

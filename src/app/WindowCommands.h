@@ -27,5 +27,8 @@ int acceleratorCommand(int key, bool alt, bool ctrl, bool shift);
 inline constexpr const char* kHomePage = "https://quilla.example.org/";
 // The help file beside the game's archives, opened by F1.
 inline constexpr const char* kHelpFile = "quilbet.chm";
+// The game's HTML help, beside the archives too, opened by F1 when the help
+// file is missing or nothing on the desktop can open it.
+inline constexpr const char* kHtmlHelpFile = "help/index.html";
 
 } // namespace quilla

@@ -18,9 +18,11 @@
 #include "media/display/DisplayDevice.h"
 #include "media/display/DisplayModeManager.h"
 #include "platform/Platform.h"
+#include "util/FileUrl.h"
 #include "util/Trace.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace quilla {
 
@@ -366,7 +368,7 @@ void WindowHandler::runCommand(int id, bool fromMenu) {
             restoreFromTray();
         break;
     case command::Help:
-        engine_.platform->openUrl((engine_.gameDirectory / kHelpFile).string());
+        openHelp();
         break;
     case kQuickLoadCommand:
         requestQuickLoad(engine_, questions_, [this](const std::vector<std::string>& lines) { showNotice(lines); });
@@ -465,6 +467,25 @@ void WindowHandler::showNotice(const std::vector<std::string>& lines) {
     if (!notice_)
         notice_ = std::make_unique<ProgramNotice>(PopupDrawing{engine_.layers, engine_.fonts});
     notice_->show(lines, engine_.clock->now());
+}
+
+void WindowHandler::openHelp() {
+    for (const char* name : {kHelpFile, kHtmlHelpFile}) {
+        std::error_code error;
+        const std::filesystem::path file = std::filesystem::absolute(engine_.gameDirectory / name, error);
+        if (error || !std::filesystem::is_regular_file(file, error))
+            continue;
+        if (engine_.platform->openUrl(fileUrl(file))) {
+            if (engine_.trace)
+                engine_.trace->event("help", {"open", file.string()});
+            return;
+        }
+    }
+    if (engine_.trace)
+        engine_.trace->event("help", {"none"});
+    if (!notice_)
+        notice_ = std::make_unique<ProgramNotice>(PopupDrawing{engine_.layers, engine_.fonts});
+    notice_->show({"このゲームにはヘルプがありません"}, engine_.clock->now());
 }
 
 void WindowHandler::advanceNotice() {

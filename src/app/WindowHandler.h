@@ -94,6 +94,8 @@ private:
     void toggleScreenMode();
     // F12: the composed picture into the save directory's screenshots folder.
     void takeScreenshot();
+    // F1: the game's help file, else its HTML help, else a notice.
+    void openHelp();
     // Gives the event to an open popup. True when the popup took it.
     bool handleModal(const platform::InputEvent& event);
     void routeMouse(const platform::InputEvent& event);

@@ -10,9 +10,10 @@
 #include "media/picture/PngCodec.h"
 #include "media/sound/LoopInfo.h"
 #include "media/sound/OggDecoder.h"
+#include "menus/ExtrasTables.h"
+#include "menus/GalleryTable.h"
 #include "script/CommandRegistry.h"
 #include "script/ScriptTokenizer.h"
-#include "menus/GalleryTable.h"
 #include "support/TestPaths.h"
 #include "util/ShiftJis.h"
 
@@ -114,15 +115,19 @@ class DemoGameTest : public ::testing::Test {
     static inline bool opened_ = false;
 };
 
-TEST_F(DemoGameTest, TwoBuildsGiveTheSameEightArchives) {
+TEST_F(DemoGameTest, TwoBuildsGiveTheSameEightArchivesAndHelpPage) {
     ASSERT_EQ(secondResult_, 0);
     std::set<std::string> files;
     for (const auto& e : fs::directory_iterator(first_))
         files.insert(e.path().filename().string());
-    std::set<std::string> expected;
+    std::set<std::string> expected = {"help"};
     for (const std::string& base : kBaseNames)
         expected.insert(base + ".paz");
     EXPECT_EQ(files, expected);
+    // The page F1 opens, written the same way twice.
+    const std::string help = test::readFile(first_ / "help" / "index.html");
+    EXPECT_NE(help.find("<h2>The extras</h2>"), std::string::npos);
+    EXPECT_EQ(help, test::readFile(second_->path() / "game" / "help" / "index.html"));
     for (const std::string& base : kBaseNames) {
         const std::string a = test::readFile(first_ / (base + ".paz"));
         const std::string b = test::readFile(second_->path() / "game" / (base + ".paz"));
@@ -377,6 +382,24 @@ TEST_F(DemoGameTest, EventTablesAndGalleryFindTheirFiles) {
         ASSERT_TRUE(script) << e;
         EXPECT_NE(script->find(".set exitFromEvent = "), std::string::npos) << e;
     }
+    // The game ships its tables, and they hold the program's built-in rows.
+    std::vector<ExtrasTables::Problem> problems;
+    const ExtrasTables shipped = ExtrasTables::load(
+        [](std::string_view name) { return read(kSys, std::string(name)); }, problems);
+    EXPECT_TRUE(problems.empty());
+    const ExtrasTables& built = ExtrasTables::builtIn();
+    for (std::string_view file :
+         {ExtrasTables::kGalleryFile, ExtrasTables::kEventsFile, ExtrasTables::kMusicFile})
+        EXPECT_TRUE(has(kSys, std::string(file))) << file;
+    for (int route = 0; route < ExtrasTables::kRoutes; ++route) {
+        ASSERT_EQ(shipped.gallery(route).size(), built.gallery(route).size()) << route;
+        for (std::size_t g = 0; g < built.gallery(route).size(); ++g)
+            EXPECT_EQ(shipped.gallery(route)[g].pictures, built.gallery(route)[g].pictures);
+        ASSERT_EQ(shipped.events(route).size(), built.events(route).size()) << route;
+        for (std::size_t e = 0; e < built.events(route).size(); ++e)
+            EXPECT_EQ(shipped.events(route)[e].script, built.events(route)[e].script);
+    }
+    ASSERT_EQ(shipped.tracks().size(), built.tracks().size());
     // Gallery: every thumbnail belongs to a picture of the background archive,
     // and one route (Lirra's) has more than a page of twelve groups.
     int lirraGroups = 0;

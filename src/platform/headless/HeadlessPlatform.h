@@ -54,6 +54,9 @@ public:
     bool minimised() const { return minimised_; }
     bool textInput() const { return textInput_; }
     const std::vector<std::string>& openedUrls() const { return urls_; }
+    // Addresses ending in `suffix` cannot be opened (no application on the
+    // desktop takes them); the others are opened.
+    void refuseUrlsEndingIn(std::string suffix) { refusedSuffix_ = std::move(suffix); }
     // The texts put on the clipboard (at least the last 1024), oldest first.
     const std::vector<std::string>& clipboardTexts() const { return clipboard_; }
     // How many times the program asked to rest until the next event or tick.
@@ -67,6 +70,9 @@ public:
                                     MessageBoxStyle style) override;
     bool scriptedAnswer(MessageBoxAnswer& answer) override;
     bool openUrl(const std::string& url) override {
+        if (!refusedSuffix_.empty() && url.size() >= refusedSuffix_.size() &&
+            url.compare(url.size() - refusedSuffix_.size(), refusedSuffix_.size(), refusedSuffix_) == 0)
+            return false;
         urls_.push_back(url);
         return true;
     }
@@ -123,6 +129,7 @@ private:
     std::deque<MessageBoxAnswer> answers_;
     std::vector<ShownBox> boxes_;
     std::vector<std::string> urls_;
+    std::string refusedSuffix_;
     std::vector<std::string> clipboard_;
     DesktopInfo desktop_{1920, 1080, 1920, 1040, 3, 24};
     int displayModes_ = 4;

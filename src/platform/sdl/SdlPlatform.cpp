@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlPlatform.h"
 
+#include "platform/DesktopHandler.h"
 #include "platform/FramePacer.h"
 #include "platform/FrameTimeLog.h"
 #include "platform/Letterbox.h"
@@ -249,6 +250,7 @@ MessageBoxAnswer SdlPlatform::showMessageBox(const std::string& title, const std
 
 bool SdlPlatform::openUrl(const std::string& url) {
 #if SDL_VERSION_ATLEAST(2, 0, 14)
+    if (!desktopHasHandler(url)) return false;
     return SDL_OpenURL(url.c_str()) == 0;
 #else
     (void)url;
