@@ -50,6 +50,7 @@ The game waits at every line until you move it on.</p>
 <tr><th><kbd>Ctrl</kbd> held</th><td>skip through the text</td></tr>
 <tr><th><kbd>Space</kbd></th><td>hide or show the message window</td></tr>
 <tr><th><kbd>Up</kbd>, <kbd>Page Up</kbd></th><td>open the backlog</td></tr>
+<tr><th><kbd>R</kbd> in the backlog</th><td>go back to the moment of the line shown (asks first)</td></tr>
 <tr><th><kbd>Alt</kbd>+<kbd>A</kbd>, <kbd>Alt</kbd>+<kbd>K</kbd></th><td>auto play, skip</td></tr>
 <tr><th><kbd>Alt</kbd>+<kbd>S</kbd>, <kbd>Alt</kbd>+<kbd>L</kbd>, <kbd>Alt</kbd>+<kbd>Q</kbd></th>
   <td>save, load, quick save</td></tr>
@@ -59,9 +60,11 @@ The game waits at every line until you move it on.</p>
 <tr><th><kbd>Backspace</kbd></th><td>minimise and silence the game</td></tr>
 <tr><th><kbd>Ctrl</kbd>+<kbd>Shift</kbd>+<kbd>Alt</kbd>+<kbd>M</kbd></th><td>back to the title (asks first)</td></tr>
 <tr><th><kbd>F1</kbd></th><td>this page</td></tr>
+<tr><th><kbd>F9</kbd></th><td>load the newest quick save (asks first)</td></tr>
 <tr><th><kbd>F12</kbd></th><td>a screenshot into the <code>save/screenshots</code> folder</td></tr>
 <tr><th><kbd>Alt</kbd>+<kbd>F4</kbd></th><td>exit (asks first)</td></tr>
 </table>
+<p>While auto play or skipping is on, a small AUTO or SKIP badge shows in the top-left corner.</p>
 <p>In a question box, <kbd>Enter</kbd> takes the highlighted button, <kbd>Left</kbd>,
 <kbd>Right</kbd> and <kbd>Tab</kbd> move between buttons, <kbd>Y</kbd> and <kbd>N</kbd>
 answer Yes and No, and <kbd>Esc</kbd> answers No.</p>
