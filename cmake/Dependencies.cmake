@@ -15,6 +15,12 @@ add_library(quilla_ffmpeg_headers INTERFACE)
 target_include_directories(quilla_ffmpeg_headers INTERFACE
   "$<TARGET_PROPERTY:PkgConfig::FFMPEG,INTERFACE_INCLUDE_DIRECTORIES>")
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
+# Reading the game aloud loads libspeechd when it is turned on, so only its
+# headers are needed to build.
+pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
+add_library(quilla_speechd_headers INTERFACE)
+target_include_directories(quilla_speechd_headers INTERFACE
+  "$<TARGET_PROPERTY:PkgConfig::SPEECHD,INTERFACE_INCLUDE_DIRECTORIES>")
 find_package(GTest REQUIRED)
 if(QUILLA_BENCH)
   find_package(benchmark REQUIRED)

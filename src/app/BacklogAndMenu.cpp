@@ -2,7 +2,9 @@
 
 #include "app/GameSaves.h"
 #include "core/Engine.h"
+#include "core/ReadAloud.h"
 #include "core/Scene.h" // Engine.h names Scene and Overlay in inline code
+#include "core/SystemParams.h"
 #include "script/GameRuntime.h"
 #include "script/GameSound.h"
 #include "script/VariableStore.h"
@@ -10,6 +12,10 @@
 #include "stage/StageGame.h"
 #include "text/GameText.h"
 #include "text/TextPictures.h"
+#include "util/ShiftJis.h"
+
+#include <array>
+#include <utility>
 
 namespace quilla {
 
@@ -69,7 +75,27 @@ void BacklogAndMenu::eachPass(bool overlayOpen) {
 }
 
 bool BacklogAndMenu::menuPointer(int x, int y, bool pressed) {
-    return menu_->pointer(x, y, pressed);
+    const bool consumed = menu_->pointer(x, y, pressed);
+    tellPointedItem();
+    return consumed;
+}
+
+void BacklogAndMenu::tellPointedItem() {
+    int now = -1;
+    for (int i = 0; i < GameMenu::kItems && now < 0; ++i)
+        if (menu_->item(i).hovered()) now = i;
+    const int before = std::exchange(pointedItem_, now);
+    if (now == before || !engine_.readAloud) return;
+    if (before >= 0) engine_.readAloud->pointedAway(menu_.get(), before);
+    if (now < 0) return;
+    // The items' words are in their pictures; item 0 plays as "playMode" says.
+    static constexpr std::array<const char*, GameMenu::kItems> kWords{
+        "", "クイックセーブ", "システム設定", "ロード", "セーブ"};
+    const bool autoPlay = engine_.settings && engine_.settings->playMode();
+    const char* words = now > 0    ? kWords[static_cast<std::size_t>(now)]
+                        : autoPlay ? "オートプレイ"
+                                   : "スキップ";
+    engine_.readAloud->pointed(menu_.get(), now, sjis::fromUtf8(words));
 }
 
 // --- what the backlog view asks ----------------------------------------------------

@@ -59,6 +59,9 @@ class BacklogAndMenu final : private BacklogWorld,
     void showCutins() override;
     // BacklogReturnWorld
     bool returnTo(const BacklogMoment& moment) override;
+    // Tells the reading aloud which menu item the pointer is on, when that
+    // changes.
+    void tellPointedItem();
     // GameMenuHost
     void menuOpening() override;
     void cornerTouched() override;
@@ -77,6 +80,7 @@ class BacklogAndMenu final : private BacklogWorld,
     std::shared_ptr<const BacklogMoment> moment_;
     std::unique_ptr<GameMenu> menu_;
     std::string hiddenCutin_;
+    int pointedItem_ = -1;
 };
 
 } // namespace quilla

@@ -7,6 +7,7 @@
 #include "menus/SaveSlots.h"
 #include "media/display/DisplayDevice.h"
 #include "core/Engine.h"
+#include "core/ReadAloud.h"
 #include "core/SceneManager.h"
 #include "core/SystemParams.h"
 #include "script/GameRuntime.h"
@@ -79,6 +80,9 @@ void GameWorld::showMessage(int number, std::string_view voice, std::string_view
                             std::string_view text, bool read) {
     aids_->messageStarts(number, voice, speaker, text);
     if (engine_.textOutput) engine_.textOutput->messageShown(speaker, text);
+    if (engine_.readAloud)
+        engine_.readAloud->messageShown(
+            speaker, text, runtime_.IsSkipping() ? MessagePace::Skipping : MessagePace::Reading);
     // A skipped message's voice would only be cut off at once.
     if (runtime_.IsSkipping())
         stopVoice();

@@ -4,6 +4,7 @@
 #include "app/MoviePlayer.h"
 #include "app/PlayModeBadge.h"
 #include "app/SaveLocation.h"
+#include "app/SelfVoicing.h"
 #include "app/TextOutput.h"
 #include "text/NoticeStrip.h"
 #include "text/TextPictures.h"
@@ -30,6 +31,7 @@
 #include "media/display/DisplayModeManager.h"
 #include "media/layer/LayerList.h"
 #include "media/surface/Surface.h"
+#include "platform/headless/TracingSpeechOutput.h"
 #include "util/Trace.h"
 
 #include <cstdio>
@@ -153,6 +155,18 @@ Program::Program(platform::Platform& platform, platform::TimerDevice& timer, Tra
 
 Program::~Program() { shutdown(); }
 
+void Program::startReadingAloud() {
+    platform::SpeechOutput* speech = options_.speech;
+    if (!speech) {
+        tracedSpeech_ = std::make_unique<platform::TracingSpeechOutput>(trace_);
+        speech = tracedSpeech_.get();
+    }
+    selfVoicing_ = std::make_unique<SelfVoicing>(*speech, settings_, trace_);
+    engine_.readAloud = selfVoicing_.get();
+    window_.setReadAloudToggle([this] { selfVoicing_->toggle(); });
+    selfVoicing_->start();
+}
+
 platform::MessageBoxAnswer Program::showStringMessage(StringId id, platform::MessageBoxStyle style) {
     auto answer = platform_.showMessageBox(state_.title, std::string(stringText(id)), style);
     const char* word = answer == platform::MessageBoxAnswer::Yes ? "yes"
@@ -215,6 +229,7 @@ bool Program::start() {
                             !seenPictures_->Load())
         trace_.error("cgv.dat is damaged; keeping what could be read");
     startSound();
+    startReadingAloud();
     if (!startGraphics()) {
         showStringMessage(StringId::DisplayFailed, platform::MessageBoxStyle::Error);
         return false;
@@ -437,6 +452,8 @@ bool Program::pass() {
         return false;
     window_.updateCursor();
     window_.reportPointerOutside();
+    if (selfVoicing_)
+        selfVoicing_->watch(window_, scenes_);
     if (state_.visible && !state_.moviePlaying && clock_.now() - state_.lastFullRefresh > kFullRefreshTicks) {
         if (display_)
             display_->repaint();
@@ -499,6 +516,7 @@ void Program::shutdown() {
     engine_.movies = nullptr;
     engine_.textOutput = nullptr;
     engine_.playModeBadge = nullptr;
+    engine_.readAloud = nullptr;
     window_.dropNotice();
     playModeBadge_.reset();
     movies_.reset();

@@ -9,6 +9,7 @@
 #include "app/WindowHandler.h"
 #include "platform/AudioOutput.h"
 #include "platform/Platform.h"
+#include "platform/SpeechOutput.h"
 #include "platform/TimerDevice.h"
 #include "util/Random.h"
 
@@ -37,6 +38,7 @@ class MoviePlayer;
 class TextOutput;
 class PlayModeBadge;
 class ExtrasTables;
+class SelfVoicing;
 
 struct ProgramOptions {
     std::filesystem::path gameDirectory;
@@ -57,6 +59,9 @@ struct ProgramOptions {
     // Where the text of every message shown goes: "-" standard output, else
     // a file it is appended to; empty for nowhere.
     std::filesystem::path textOutput;
+    // The speech synthesiser the game is read aloud through; none gives
+    // the tracing one of headless runs ("speak" events in the trace).
+    platform::SpeechOutput* speech = nullptr;
 };
 
 // The program object: builds the program-wide services, runs the entry
@@ -118,6 +123,9 @@ private:
     void finishStart();
     bool startGraphics();
     void startSound();
+    // The speech the game is read aloud through, connected when the
+    // setting is on.
+    void startReadingAloud();
     void writeReport();
     void scheduleFirstScene();
     // Dispatches the waiting events; `handled` is set when there were any.
@@ -156,6 +164,8 @@ private:
     std::unique_ptr<MoviePlayer> movies_;
     std::unique_ptr<TextOutput> textOutput_;
     std::unique_ptr<PlayModeBadge> playModeBadge_;
+    std::unique_ptr<platform::SpeechOutput> tracedSpeech_; // when the options name none
+    std::unique_ptr<SelfVoicing> selfVoicing_;
     std::unique_ptr<VariableStore> systemVariables_;
     std::unique_ptr<VariableStore> gameVariables_;
     std::unique_ptr<SeenPictureRegistry> seenPictures_;

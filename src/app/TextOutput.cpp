@@ -34,19 +34,8 @@ bool TextOutput::open(const std::filesystem::path& destination, std::string& err
 void TextOutput::messageShown(std::string_view speaker, std::string_view text) {
     const MessageTranscript transcript = transcribeMessage(speaker, text);
     if (transcript.empty()) return;
-    const std::string head = transcript.speaker.empty() ? std::string() : transcript.speaker + ": ";
-    if (file_) {
-        std::string record = head + transcript.lines.front() + "\n";
-        for (std::size_t i = 1; i < transcript.lines.size(); ++i)
-            record += "\t" + transcript.lines[i] + "\n";
-        write(record);
-    }
-    if (settings_.copyTextToClipboard()) {
-        std::string clip = head + transcript.lines.front();
-        for (std::size_t i = 1; i < transcript.lines.size(); ++i)
-            clip += "\n" + transcript.lines[i];
-        platform_.setClipboardText(clip);
-    }
+    if (file_) write(transcript.joined("\n\t") + "\n");
+    if (settings_.copyTextToClipboard()) platform_.setClipboardText(transcript.joined("\n"));
 }
 
 void TextOutput::write(const std::string& record) {

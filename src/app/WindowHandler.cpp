@@ -280,6 +280,11 @@ void WindowHandler::handleKeyUp(int key) {
     }
     if (scenes.overlay() && scenes.overlay()->onKeyUp(key))
         return;
+    // V, a key of our own, after the overlay: a comment being typed keeps it.
+    if (key == 'V' && onReadAloudToggle_) {
+        onReadAloudToggle_();
+        return;
+    }
     if (key == vk::Back && !engine_.state->hiddenInTray) {
         hideToTray();
         return;

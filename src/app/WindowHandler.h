@@ -51,6 +51,8 @@ public:
     // The program's message boxes (drawn over the picture, modal like the
     // popups).
     QuestionBoxes& questions() { return questions_; }
+    // The open context menu, or none.
+    const PopupMenu* popup() const { return popup_.get(); }
     // Closes the window without asking (a start-up question answered No).
     void closeNow();
 
@@ -64,6 +66,9 @@ public:
     // How sound is silenced (true) and restored (false) when the window is
     // hidden or minimised; the program connects it to the sound system.
     void setSilencer(std::function<void(bool)> silencer) { onSilence_ = std::move(silencer); }
+    // What the V key does (reading the game aloud on or off); the program
+    // connects it.
+    void setReadAloudToggle(std::function<void()> toggle) { onReadAloudToggle_ = std::move(toggle); }
 
     // About every 100 ms (200 ms at most while the loop rests): while the
     // pointer is outside the picture, the scenes get a plain mouse event
@@ -114,6 +119,7 @@ private:
     bool swallowingClick_ = false; // the click that activated the window
     std::bitset<256> windowKeys_;   // pressed for a window command, not yet released
     std::function<void(bool)> onSilence_;
+    std::function<void()> onReadAloudToggle_;
     std::uint32_t lastOutsideCheck_ = 0;
     std::unique_ptr<PopupMenu> popup_;
     std::unique_ptr<VersionDialog> dialog_;

@@ -34,6 +34,7 @@ class Questions;
 class MoviePlayer;
 class TextOutput;
 class PlayModeBadge;
+class ReadAloud;
 struct AppState;
 class Scene;
 class Overlay;
@@ -94,6 +95,8 @@ struct Engine {
     PlayModeBadge* playModeBadge = nullptr;
     // The game's gallery, event and track lists; none: the built-in ones.
     const ExtrasTables* extras = nullptr;
+    // Reading the game aloud, for players who cannot read the screen.
+    ReadAloud* readAloud = nullptr;
 
     std::filesystem::path gameDirectory; // where the archives are
     std::filesystem::path saveDirectory; // game directory + "save/"

@@ -90,6 +90,7 @@ bool SystemParams::load() {
     desktopFullScreen_ = readBool("desktopFullScreen", false);
     gamepad_ = readBool("gamepad", true);
     showPlayMode_ = readBool("showPlayMode", true);
+    selfVoicing_ = readBool("selfVoicing", false);
     for (auto& [code, on] : voices_)
         on = readBool(code.c_str(), true);
     return true;
@@ -138,6 +139,7 @@ void SystemParams::storeAll() {
     putBool("desktopFullScreen", desktopFullScreen_);
     putBool("gamepad", gamepad_);
     putBool("showPlayMode", showPlayMode_);
+    putBool("selfVoicing", selfVoicing_);
     for (const auto& [code, on] : voices_)
         putBool(code.c_str(), on);
 }
@@ -156,6 +158,11 @@ bool SystemParams::save() {
 
 bool SystemParams::setScreenMode(int v) {
     screenMode_ = v != 0 ? 1 : 0;
+    return save();
+}
+
+bool SystemParams::setSelfVoicing(bool v) {
+    selfVoicing_ = v;
     return save();
 }
 

@@ -116,6 +116,11 @@ public:
     // plays by itself. On unless the file turns it off.
     bool showPlayMode() const { return showPlayMode_; }
     void setShowPlayMode(bool v) { showPlayMode_ = v; }
+    // The game is read aloud (messages, choices, what the pointer or the
+    // keyboard focus is on, questions) through the desktop's synthesiser.
+    // Off unless turned on; the setter (the V key's) saves at once.
+    bool selfVoicing() const { return selfVoicing_; }
+    bool setSelfVoicing(bool v);
 
     // The raw store, for tools that show the file.
     const std::map<std::string, std::string>& store() const { return store_; }
@@ -174,6 +179,7 @@ private:
     bool desktopFullScreen_ = false;
     bool gamepad_ = true;
     bool showPlayMode_ = true;
+    bool selfVoicing_ = false;
     std::map<std::string, bool, std::less<>> voices_;
 };
 

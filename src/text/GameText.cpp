@@ -2,6 +2,7 @@
 
 #include "core/Engine.h"
 #include "core/GameClock.h"
+#include "core/ReadAloud.h"
 #include "core/SystemParams.h"
 #include "media/layer/LayerList.h"
 #include "script/GameRuntime.h"
@@ -73,6 +74,7 @@ void GameText::select(const std::vector<std::string>& labels, std::vector<std::s
             fields.push_back(sjis::toUtf8(label));
         trace->event("choice", fields);
     }
+    if (engine_.readAloud) engine_.readAloud->choicesShown(choices_->labels());
     runtime_.BeginChoice();
 }
 

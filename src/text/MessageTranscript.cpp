@@ -82,6 +82,17 @@ std::vector<std::string> plainLines(std::string_view text) {
 
 } // namespace
 
+std::string MessageTranscript::joined(std::string_view separator) const {
+    if (lines.empty()) return {};
+    std::string out = speaker.empty() ? std::string() : speaker + ": ";
+    out += lines.front();
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        out += separator;
+        out += lines[i];
+    }
+    return out;
+}
+
 MessageTranscript transcribeMessage(std::string_view speaker, std::string_view text) {
     MessageTranscript out;
     out.speaker = sjis::toUtf8(MessageWindow::shownName(speaker));

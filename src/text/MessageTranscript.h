@@ -20,6 +20,9 @@ struct MessageTranscript {
     std::vector<std::string> lines;
 
     bool empty() const { return lines.empty(); }
+    // The message as one text: "SPEAKER: " (when someone speaks) and the
+    // lines with `separator` between them. Empty for a message without text.
+    std::string joined(std::string_view separator) const;
 };
 
 // `speaker` and `text` are the Shift-JIS strings of a `.message` command.

@@ -17,7 +17,8 @@ namespace quilla {
 // into the trace when one is open, otherwise one line to standard error.
 //
 // Event names are stable once used: cmd, state, var, chain, scene, overlay,
-// message, choice, stage, sound, save, load, box, end, error.
+// message, choice, stage, sound, save, load, box, end, error, speak,
+// speakStop.
 class Trace {
 public:
     using TickSource = std::function<std::uint32_t()>;

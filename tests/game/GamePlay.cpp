@@ -48,7 +48,8 @@ void writeArchives(const std::filesystem::path& dir, const GameFiles& files) {
 } // namespace
 
 GamePlay::GamePlay(const GameFiles& files, const std::string& start, const std::string& input,
-                   const std::filesystem::path& loose, const std::filesystem::path& textOutput) {
+                   const std::filesystem::path& loose, const std::filesystem::path& textOutput,
+                   platform::SpeechOutput* speech) {
     writeArchives(dir_.path(), files);
     if (!files.save.empty()) std::filesystem::create_directories(dir_.path() / "save");
     for (const auto& [name, bytes] : files.save)
@@ -58,6 +59,7 @@ GamePlay::GamePlay(const GameFiles& files, const std::string& start, const std::
     options.gameDirectory = dir_.path();
     options.looseDirectory = loose;
     options.textOutput = textOutput;
+    options.speech = speech;
     if (!start.empty()) {
         const auto hash = start.rfind('#');
         options.startScript = start.substr(0, hash);

@@ -51,9 +51,12 @@ class GamePlay {
     // ("TICK verb args" lines). `loose` is a folder of loose files read
     // before the archives, as with the --loose option. `textOutput` is where
     // the text of the messages goes, as with the --text-out option.
+    // `speech` is the synthesiser the game is read aloud through; none
+    // traces what would be said, as quilla-run does.
     GamePlay(const GameFiles& files, const std::string& start = "start.sc",
              const std::string& input = "", const std::filesystem::path& loose = {},
-             const std::filesystem::path& textOutput = {});
+             const std::filesystem::path& textOutput = {},
+             platform::SpeechOutput* speech = nullptr);
     ~GamePlay();
 
     // Hands input now, as a player does who watches the screen: runner-script

@@ -5,6 +5,7 @@
 #include "platform/FrameTimeLog.h"
 #include "platform/SteadyTimerDevice.h"
 #include "platform/sdl/SdlPlatform.h"
+#include "platform/speechd/SpeechDispatcherOutput.h"
 #include "util/Trace.h"
 
 #include <csignal>
@@ -68,10 +69,9 @@ int main(int argc, char** argv) {
         const auto own = ec ? std::filesystem::current_path() : self.parent_path();
         options.gameDirectory = defaultGameDirectory(own, QUILLA_INSTALLED_DEMO);
     }
-    // A reader of the text output that goes away (a closed pipe) ends the
-    // text, not the game.
-    if (!options.textOutput.empty())
-        std::signal(SIGPIPE, SIG_IGN);
+    // A reader that goes away (a closed pipe of the text output, a speech
+    // daemon that ended) ends that output, not the game.
+    std::signal(SIGPIPE, SIG_IGN);
     // A different story of blinks and effects each run; the runner fixes it.
     options.randomSeed = std::random_device{}();
 
@@ -82,6 +82,8 @@ int main(int argc, char** argv) {
     }
     auto audio = platform::createSdlAudioOutput();
     options.audio = audio.get();
+    platform::SpeechDispatcherOutput speech;
+    options.speech = &speech;
     platform::SteadyTimerDevice timer;
     Trace trace; // off: content errors go to standard error
     Program program(*platform, timer, trace, options);

@@ -1,0 +1,232 @@
+#include "app/SelfVoicing.h"
+
+#include "app/PopupMenu.h"
+#include "app/QuestionBox.h"
+#include "app/WindowHandler.h"
+#include "core/Scene.h"
+#include "core/SceneManager.h"
+#include "core/SystemParams.h"
+#include "media/widget/WidgetGroup.h"
+#include "platform/SpeechOutput.h"
+#include "text/ChoiceList.h"
+#include "text/MessageTranscript.h"
+#include "util/ShiftJis.h"
+#include "util/Trace.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace quilla {
+
+namespace {
+
+// The picture buttons carry their words in their pictures; these are the
+// words read for them, by scene (empty: any scene) and widget name.
+struct ButtonWords {
+    std::string_view scene;
+    std::string_view widget;
+    std::string_view words; // UTF-8
+};
+constexpr std::array kButtonWords{
+    ButtonWords{"title", "NewGame", "はじめから"},
+    ButtonWords{"title", "LoadGame", "つづきから"},
+    ButtonWords{"title", "System", "システム設定"},
+    ButtonWords{"title", "Memories", "思い出"},
+    ButtonWords{"title", "Exit", "ゲーム終了"},
+    ButtonWords{"game", "button00", "ロード"},
+    ButtonWords{"game", "button01", "セーブ"},
+    ButtonWords{"game", "button02", "バックログ"},
+    ButtonWords{"game", "button03", "オートプレイ"},
+    ButtonWords{"game", "button04", "システム設定"},
+    ButtonWords{"extrasMenu", "CGViewer", "CGギャラリー"},
+    ButtonWords{"extrasMenu", "Event", "イベント"},
+    ButtonWords{"gallery", "Back", "前のページ"},
+    ButtonWords{"gallery", "Next", "次のページ"},
+    ButtonWords{"musicRoom", "Prev", "前の曲"},
+    ButtonWords{"musicRoom", "Play", "再生"},
+    ButtonWords{"musicRoom", "Next", "次の曲"},
+    ButtonWords{"musicRoom", "Stop", "停止"},
+    ButtonWords{"", "Exit", "戻る"},
+};
+
+// A menu item as read: its text without the mnemonic's "(&X)", and its state.
+std::string menuItemWords(const MenuItem& item) {
+    std::string text = item.displayText();
+    // "オートプレイ (A)": the letter is for the keyboard, not for reading.
+    if (text.size() >= 4 && text.back() == ')' && text[text.size() - 4] == ' ' &&
+        text[text.size() - 3] == '(')
+        text.resize(text.size() - 4);
+    if (item.checked()) text += sjis::fromUtf8(" オン");
+    if (item.grayed()) text += sjis::fromUtf8(" 使用不可");
+    return text;
+}
+
+const char* buttonWords(platform::MessageBoxAnswer answer) {
+    switch (answer) {
+    case platform::MessageBoxAnswer::Yes:
+        return "はい";
+    case platform::MessageBoxAnswer::No:
+        return "いいえ";
+    case platform::MessageBoxAnswer::Ok:
+        break;
+    }
+    return "OK";
+}
+
+} // namespace
+
+SelfVoicing::SelfVoicing(platform::SpeechOutput& speech, SystemParams& settings, Trace& trace)
+    : speech_(speech), settings_(settings), trace_(trace) {}
+
+SelfVoicing::~SelfVoicing() = default;
+
+bool SelfVoicing::active() const {
+    return settings_.selfVoicing() && speech_.isOpen();
+}
+
+bool SelfVoicing::connect() {
+    if (speech_.isOpen()) return true;
+    std::string why;
+    if (speech_.open(why)) return true;
+    // Told once for each attempt, where the player who asked looks.
+    const std::string line = "cannot read the game aloud (" + why + "); playing on without speech";
+    std::fprintf(stderr, "quilla: %s\n", line.c_str());
+    if (trace_.enabled()) trace_.error(line);
+    return false;
+}
+
+void SelfVoicing::start() {
+    if (settings_.selfVoicing()) (void)connect();
+}
+
+void SelfVoicing::toggle() {
+    const bool on = !settings_.selfVoicing();
+    // A settings file that cannot be written keeps the change for this run.
+    (void)settings_.setSelfVoicing(on);
+    if (on && !connect()) return;
+    current_ = watched_ = {};
+    say(on ? "音声読み上げ オン" : "音声読み上げ オフ", Queue::Interrupt);
+}
+
+void SelfVoicing::say(const std::string& utf8, Queue queue) {
+    if (!speech_.isOpen() || utf8.empty()) return;
+    if (queue == Queue::Interrupt && speaking_) speech_.stop();
+    std::string why;
+    if (speech_.speak(utf8, why)) {
+        speaking_ = true;
+        return;
+    }
+    speaking_ = false;
+    const std::string line = "the game is no longer read aloud (" + why + ")";
+    std::fprintf(stderr, "quilla: %s\n", line.c_str());
+    if (trace_.enabled()) trace_.error(line);
+}
+
+void SelfVoicing::sayShiftJis(std::string_view sjis, Queue queue) {
+    say(sjis::toUtf8(sjis), queue);
+}
+
+void SelfVoicing::messageShown(std::string_view speaker, std::string_view text, MessagePace pace) {
+    if (!active()) return;
+    choices_.clear();
+    if (pace == MessagePace::Skipping) {
+        if (speaking_) speech_.stop();
+        speaking_ = false;
+        return;
+    }
+    // The words of the text output, the lines run together.
+    say(transcribeMessage(speaker, text).joined(" "), Queue::Interrupt);
+}
+
+void SelfVoicing::choicesShown(const std::vector<std::string>& labels) {
+    if (!active()) return;
+    choices_ = labels;
+    for (const std::string& label : labels)
+        sayShiftJis(label, Queue::After);
+    adoptFocus_ = true;
+}
+
+void SelfVoicing::point(Focus focus, std::string_view name, Queue queue) {
+    if (focus == current_) return;
+    current_ = focus;
+    sayShiftJis(name, queue);
+}
+
+void SelfVoicing::pointed(const void* owner, int index, std::string_view name) {
+    if (active()) point({owner, index}, name, Queue::Interrupt);
+}
+
+void SelfVoicing::pointedAway(const void* owner, int index) {
+    if (current_ == Focus{owner, index}) current_ = {};
+}
+
+std::string SelfVoicing::widgetName(std::string_view scene, const Widget& widget) const {
+    std::string_view name = widget.Name();
+    if (scene == "game" &&
+        name.substr(0, ChoiceList::kNamePrefix.size()) == ChoiceList::kNamePrefix) {
+        name.remove_prefix(ChoiceList::kNamePrefix.size());
+        std::size_t index = 0;
+        const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), index);
+        if (error == std::errc() && end == name.data() + name.size() && index < choices_.size())
+            return choices_[index];
+        return {};
+    }
+    for (const ButtonWords& words : kButtonWords)
+        if ((words.scene.empty() || words.scene == scene) && words.widget == name)
+            return sjis::fromUtf8(words.words);
+    return {};
+}
+
+void SelfVoicing::watch(WindowHandler& window, SceneManager& scenes) {
+    if (!active()) return;
+    Focus now;
+    std::string name;
+    const QuestionBox* box = window.questions().current();
+    const bool newBox = box && box != box_;
+    box_ = box;
+    if (box) {
+        if (box->focused() >= 0 && box->focused() < box->buttonCount()) {
+            now = {box, box->focused()};
+            name = sjis::fromUtf8(buttonWords(box->buttonAnswer(box->focused())));
+        }
+    } else if (const PopupMenu* popup = window.popup()) {
+        // The deepest panel with a lit row: a submenu's parent row stays lit
+        // while the pointer is in the submenu.
+        for (int level = popup->depth() - 1; level >= 0; --level) {
+            const int row = popup->highlighted(level);
+            if (row < 0) continue;
+            const MenuList& list = popup->panelList(level);
+            now = {&list, row};
+            name = menuItemWords(list.item(row));
+            break;
+        }
+    } else if (Scene* scene = scenes.current()) {
+        if (WidgetGroup* group = scene->widgets())
+            if (const Widget* widget = group->Focus()) {
+                now = {widget, 0};
+                name = widgetName(scene->typeName(), *widget);
+            }
+    }
+    if (newBox) {
+        // The question first, then the button Enter would take.
+        std::string text;
+        for (const std::string& line : box->lines())
+            text += (text.empty() ? "" : " ") + line;
+        sayShiftJis(text, Queue::Interrupt);
+        watched_ = current_ = now;
+        sayShiftJis(name, Queue::After);
+        return;
+    }
+    if (adoptFocus_) {
+        adoptFocus_ = false;
+        watched_ = current_ = now;
+        return;
+    }
+    if (now == watched_) return;
+    if (watched_.owner) pointedAway(watched_.owner, watched_.index);
+    watched_ = now;
+    if (now.owner && !name.empty()) point(now, name, Queue::Interrupt);
+}
+
+} // namespace quilla
