@@ -174,7 +174,7 @@ std::string SelfVoicing::widgetName(std::string_view scene, const Widget& widget
     }
     for (const ButtonWords& words : kButtonWords)
         if ((words.scene.empty() || words.scene == scene) && words.widget == name)
-            return sjis::fromUtf8(words.words);
+            return sjis::fromUtf8(std::string(words.words) + (widget.IsEnabled() ? "" : " 使用不可"));
     return {};
 }
 

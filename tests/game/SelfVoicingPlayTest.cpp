@@ -7,6 +7,7 @@
 
 #include "app/GameWorld.h"
 #include "app/PopupMenu.h"
+#include "app/TitleMenuScene.h"
 #include "core/StringTable.h"
 #include "platform/speechd/SpeechDispatcherOutput.h"
 #include "script/GameRuntime.h"
@@ -118,6 +119,21 @@ TEST(SelfVoicingPlay, ChoicesAreReadWhenShownAndAgainUnderThePointerOrTheKeyboar
     const std::vector<std::string> said = spoken(play);
     EXPECT_EQ(std::vector<std::string>(said.begin() + 3, said.end()),
               (std::vector<std::string>{"speakStop", "speak\t右へ", "speakStop", "speak\t左へ"}))
+        << play.trace();
+}
+
+TEST(SelfVoicingPlay, TheTitlesButtonsAreReadByTheirWordsUnderThePointerAndTheKeyboard) {
+    GameFiles files = voicedGame(".wait 3000\n");
+    files.picture("sys", "topmenu.png", test::solid(800, 600, 0xFF202020u));
+    for (const auto& button : TitleMenuScene::kButtons)
+        files.picture("sys", std::string(button.picture), test::solid(220, 42, 0xFF8080C0u));
+    // No route is finished: "Memories" is disabled, and said so.
+    GamePlay play(files, "", "100 move 690 65\n110 key Down\n120 key Down\n130 key Down\n140 key Down\n");
+    play.runUntil(150);
+    EXPECT_EQ(spoken(play), (std::vector<std::string>{"speak\tはじめから", "speakStop", "speak\tつづきから",
+                                                      "speakStop", "speak\tシステム設定", "speakStop",
+                                                      "speak\t思い出 使用不可", "speakStop",
+                                                      "speak\tゲーム終了"}))
         << play.trace();
 }
 
