@@ -105,7 +105,10 @@ void SelfVoicing::toggle() {
     // A settings file that cannot be written keeps the change for this run.
     (void)settings_.setSelfVoicing(on);
     if (on && !connect()) return;
-    current_ = watched_ = {};
+    // What the pointer is on now is taken as read, so that it does not cut
+    // off the news.
+    adoptFocus_ = true;
+    box_ = nullptr;
     say(on ? "音声読み上げ オン" : "音声読み上げ オフ", Queue::Interrupt);
 }
 
@@ -148,8 +151,11 @@ void SelfVoicing::choicesShown(const std::vector<std::string>& labels) {
 }
 
 void SelfVoicing::point(Focus focus, std::string_view name, Queue queue) {
-    if (focus == current_) return;
+    // The same thing again says nothing; a new thing at the address of one
+    // gone has a name of its own.
+    if (focus == current_ && name == currentName_) return;
     current_ = focus;
+    currentName_ = std::string(name);
     sayShiftJis(name, queue);
 }
 
@@ -174,7 +180,8 @@ std::string SelfVoicing::widgetName(std::string_view scene, const Widget& widget
     }
     for (const ButtonWords& words : kButtonWords)
         if ((words.scene.empty() || words.scene == scene) && words.widget == name)
-            return sjis::fromUtf8(std::string(words.words) + (widget.IsEnabled() ? "" : " 使用不可"));
+            return sjis::fromUtf8(std::string(words.words) +
+                                  (widget.IsEnabled() ? "" : " 使用不可"));
     return {};
 }
 
@@ -214,13 +221,14 @@ void SelfVoicing::watch(WindowHandler& window, SceneManager& scenes) {
         for (const std::string& line : box->lines())
             text += (text.empty() ? "" : " ") + line;
         sayShiftJis(text, Queue::Interrupt);
-        watched_ = current_ = now;
-        sayShiftJis(name, Queue::After);
+        watched_ = now;
+        point(now, name, Queue::After);
         return;
     }
     if (adoptFocus_) {
         adoptFocus_ = false;
         watched_ = current_ = now;
+        currentName_ = name;
         return;
     }
     if (now == watched_) return;

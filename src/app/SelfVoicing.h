@@ -75,12 +75,13 @@ class SelfVoicing final : public ReadAloud {
     bool speaking_ = false;
     // What was last read as pointed at, and what watch() last found.
     Focus current_;
+    std::string currentName_;
     Focus watched_;
     const QuestionBox* box_ = nullptr;
     // The labels of the choices on the screen (Shift-JIS).
     std::vector<std::string> choices_;
-    // The choices were just read: the focus they appeared under is taken as
-    // read, so it does not cut them off.
+    // The choices were just read, or reading was turned on and said so: the
+    // focus of that moment is taken as read, so it does not cut them off.
     bool adoptFocus_ = false;
 };
 

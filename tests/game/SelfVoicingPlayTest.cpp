@@ -128,13 +128,22 @@ TEST(SelfVoicingPlay, TheTitlesButtonsAreReadByTheirWordsUnderThePointerAndTheKe
     for (const auto& button : TitleMenuScene::kButtons)
         files.picture("sys", std::string(button.picture), test::solid(220, 42, 0xFF8080C0u));
     // No route is finished: "Memories" is disabled, and said so.
-    GamePlay play(files, "", "100 move 690 65\n110 key Down\n120 key Down\n130 key Down\n140 key Down\n");
+    GamePlay play(files, "",
+                  "100 move 690 65\n110 key Down\n120 key Down\n130 key Down\n140 key Down\n");
     play.runUntil(150);
-    EXPECT_EQ(spoken(play), (std::vector<std::string>{"speak\tはじめから", "speakStop", "speak\tつづきから",
-                                                      "speakStop", "speak\tシステム設定", "speakStop",
-                                                      "speak\t思い出 使用不可", "speakStop",
-                                                      "speak\tゲーム終了"}))
+    EXPECT_EQ(spoken(play), (std::vector<std::string>{
+                                "speak\tはじめから", "speakStop", "speak\tつづきから", "speakStop",
+                                "speak\tシステム設定", "speakStop", "speak\t思い出 使用不可",
+                                "speakStop", "speak\tゲーム終了"}))
         << play.trace();
+
+    // Turned on over a button: the news is not cut off by the button's name.
+    files.save["sysparams.txt"] = kSettings;
+    GamePlay later(files, "", "100 move 690 65\n110 key V\n120 key Down\n");
+    later.runUntil(130);
+    EXPECT_EQ(spoken(later), (std::vector<std::string>{"speak\t音声読み上げ オン", "speakStop",
+                                                       "speak\tつづきから"}))
+        << later.trace();
 }
 
 TEST(SelfVoicingPlay, AQuestionIsReadWithItsButtonAndEachButtonTheFocusComesTo) {
