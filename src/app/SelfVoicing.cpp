@@ -89,11 +89,15 @@ bool SelfVoicing::connect() {
     if (speech_.isOpen()) return true;
     std::string why;
     if (speech_.open(why)) return true;
-    // Told once for each attempt, where the player who asked looks.
-    const std::string line = "cannot read the game aloud (" + why + "); playing on without speech";
+    tell("cannot read the game aloud (" + why + "); playing on without speech");
+    return false;
+}
+
+void SelfVoicing::tell(const std::string& line) {
+    // One line where the player who asked for speech looks, whether or not
+    // a trace is kept.
     std::fprintf(stderr, "quilla: %s\n", line.c_str());
     if (trace_.enabled()) trace_.error(line);
-    return false;
 }
 
 void SelfVoicing::start() {
@@ -121,9 +125,7 @@ void SelfVoicing::say(const std::string& utf8, Queue queue) {
         return;
     }
     speaking_ = false;
-    const std::string line = "the game is no longer read aloud (" + why + ")";
-    std::fprintf(stderr, "quilla: %s\n", line.c_str());
-    if (trace_.enabled()) trace_.error(line);
+    tell("the game is no longer read aloud (" + why + ")");
 }
 
 void SelfVoicing::sayShiftJis(std::string_view sjis, Queue queue) {

@@ -61,6 +61,7 @@ class SelfVoicing final : public ReadAloud {
 
     bool active() const;
     bool connect();
+    void tell(const std::string& line);
     void say(const std::string& utf8, Queue queue);
     void sayShiftJis(std::string_view sjis, Queue queue);
     void point(Focus focus, std::string_view name, Queue queue);

@@ -296,10 +296,12 @@ class PrivateSpeechDaemon {
         if (::posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&files);
     }
-    ~PrivateSpeechDaemon() {
+    ~PrivateSpeechDaemon() { stop(); }
+    void stop() {
         if (pid_ <= 0) return;
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
     }
     bool started() const { return pid_ > 0; }
     std::filesystem::path socket() const { return dir_ / "speechd.sock"; }
@@ -327,7 +329,7 @@ class PrivateSpeechDaemon {
 
 } // namespace
 
-TEST(SelfVoicingPlay, TheTextReachesAPrivateSpeechDispatcherAsUtf8) {
+TEST(SelfVoicingPlay, TheTextReachesAPrivateSpeechDispatcherAsUtf8AndItsEndIsNoEndOfTheGame) {
     const auto binary = findProgram("speech-dispatcher");
     if (binary.empty()) GTEST_SKIP() << "speech-dispatcher is not installed";
     PrivateSpeechDaemon daemon(binary);
@@ -338,6 +340,7 @@ TEST(SelfVoicingPlay, TheTextReachesAPrivateSpeechDispatcherAsUtf8) {
     SpeechAddress address("unix_socket:" + daemon.socket().string());
     platform::SpeechDispatcherOutput speech(platform::SpeechAutospawn::No);
     GamePlay play(voicedGame(kTwoMessages), "start.sc", "", {}, {}, &speech);
+    testing::internal::CaptureStderr();
     play.runUntil(50);
     ASSERT_TRUE(speech.isOpen());
     const std::string said = "太郎: 「灯台の光」 二行目";
@@ -345,4 +348,15 @@ TEST(SelfVoicingPlay, TheTextReachesAPrivateSpeechDispatcherAsUtf8) {
         [&] { return daemon.log().find("Queueing message |" + said + "|") != std::string::npos; },
         10))
         << daemon.log().substr(0, 4000);
+
+    // The daemon goes away: the next message finds out, says so once, and
+    // the game plays on silently.
+    daemon.stop();
+    play.act("advance");
+    play.runUntil(play.now() + 50);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(play.lines("\tmessage\t").size(), 2u) << play.trace();
+    EXPECT_FALSE(speech.isOpen());
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("no longer read aloud"), std::string::npos) << err;
 }

@@ -69,9 +69,10 @@ int main(int argc, char** argv) {
         const auto own = ec ? std::filesystem::current_path() : self.parent_path();
         options.gameDirectory = defaultGameDirectory(own, QUILLA_INSTALLED_DEMO);
     }
-    // A reader that goes away (a closed pipe of the text output, a speech
-    // daemon that ended) ends that output, not the game.
-    std::signal(SIGPIPE, SIG_IGN);
+    // A reader of the text output that goes away (a closed pipe) ends the
+    // text, not the game.
+    if (!options.textOutput.empty())
+        std::signal(SIGPIPE, SIG_IGN);
     // A different story of blinks and effects each run; the runner fixes it.
     options.randomSeed = std::random_device{}();
 

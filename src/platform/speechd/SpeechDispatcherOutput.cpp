@@ -3,6 +3,8 @@
 #include <libspeechd.h>
 
 #include <dlfcn.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <cstdlib>
 #include <string>
@@ -59,6 +61,36 @@ const Library* loadLibrary(std::string& why) {
     return loaded.ok ? &loaded.library : nullptr;
 }
 
+// libspeechd writes to its socket plainly: a daemon that went away would
+// raise SIGPIPE, which ends a process that has not set the signal aside.
+// While one of its calls runs the signal is held back on this thread, and
+// one it raised is taken off again, so that the call just fails.
+class PipeSignalHeld {
+  public:
+    PipeSignalHeld() {
+        sigemptyset(&pipe_);
+        sigaddset(&pipe_, SIGPIPE);
+        sigset_t pending;
+        wasPending_ = sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
+        pthread_sigmask(SIG_BLOCK, &pipe_, &old_);
+    }
+    ~PipeSignalHeld() {
+        sigset_t pending;
+        if (!wasPending_ && sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1) {
+            const timespec now{0, 0};
+            (void)sigtimedwait(&pipe_, nullptr, &now);
+        }
+        pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+    }
+    PipeSignalHeld(const PipeSignalHeld&) = delete;
+    PipeSignalHeld& operator=(const PipeSignalHeld&) = delete;
+
+  private:
+    sigset_t pipe_;
+    sigset_t old_;
+    bool wasPending_ = false;
+};
+
 } // namespace
 
 struct SpeechDispatcherOutput::Connection {
@@ -77,6 +109,7 @@ bool SpeechDispatcherOutput::open(std::string& why) {
     const Library* library = loadLibrary(why);
     if (!library) return false;
     char* error = nullptr;
+    const PipeSignalHeld held;
     SPDConnection* spd = library->spd_open2("quilla", "main", nullptr, SPD_MODE_SINGLE, nullptr,
                                             autospawn_ == SpeechAutospawn::Yes ? 1 : 0, &error);
     if (!spd) {
@@ -100,6 +133,7 @@ bool SpeechDispatcherOutput::isOpen() const {
 bool SpeechDispatcherOutput::speak(std::string_view utf8, std::string& why) {
     if (!connection_) return false;
     const std::string text(utf8); // the library takes a terminated string
+    const PipeSignalHeld held;
     if (connection_->library->spd_say(connection_->spd, SPD_TEXT, text.c_str()) >= 0) return true;
     why = "the speech-dispatcher connection was lost";
     close();
@@ -107,11 +141,14 @@ bool SpeechDispatcherOutput::speak(std::string_view utf8, std::string& why) {
 }
 
 void SpeechDispatcherOutput::stop() {
-    if (connection_) (void)connection_->library->spd_cancel(connection_->spd);
+    if (!connection_) return;
+    const PipeSignalHeld held;
+    (void)connection_->library->spd_cancel(connection_->spd);
 }
 
 void SpeechDispatcherOutput::close() {
     if (!connection_) return;
+    const PipeSignalHeld held;
     connection_->library->spd_close(connection_->spd);
     connection_.reset();
 }
