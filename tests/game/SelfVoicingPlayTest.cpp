@@ -28,6 +28,13 @@
 
 extern char** environ;
 
+// libspeechd's open keeps a copy of a string it made when no daemon answers
+// (19 bytes, once per attempt); that is the library's, not the program's. The
+// quick stack of the report ends in glib, which nothing else here uses.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libspeechd.so\nleak:libglib-2.0.so\n";
+}
+
 using namespace quilla;
 using test::GameFiles;
 using test::GamePlay;

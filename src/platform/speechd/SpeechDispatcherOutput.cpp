@@ -112,13 +112,13 @@ bool SpeechDispatcherOutput::open(std::string& why) {
     const PipeSignalHeld held;
     SPDConnection* spd = library->spd_open2("quilla", "main", nullptr, SPD_MODE_SINGLE, nullptr,
                                             autospawn_ == SpeechAutospawn::Yes ? 1 : 0, &error);
+    // The reason is the caller's to free.
+    const std::string reason = error ? std::string(": ") + error : std::string();
+    std::free(error);
     if (!spd) {
-        why = std::string("no speech-dispatcher could be reached") +
-              (error ? std::string(": ") + error : std::string());
-        std::free(error);
+        why = "no speech-dispatcher could be reached" + reason;
         return false;
     }
-    std::free(error);
     // The game's texts and the program's own are Japanese: the daemon picks
     // the user's voice for that language (its default voice when it has none).
     (void)library->spd_set_language(spd, "ja");
