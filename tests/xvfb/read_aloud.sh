@@ -49,7 +49,7 @@ heard() {
 
 start_x_session 1024x768
 SPEECHD_ADDRESS="unix_socket:$work/speechd.sock" SDL_AUDIODRIVER=dummy \
-  "$tools/quilla" --loose "$work/loose" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
+  "${isolated[@]}" "$tools/quilla" --loose "$work/loose" "$work/game" >"$work/quilla.log" 2>&1 & quilla_pid=$!
 wait_program_window
 sleep 3 # the title fades in
 x xdotool key --window "$window" v
