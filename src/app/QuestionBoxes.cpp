@@ -49,6 +49,7 @@ void QuestionBoxes::show(Pending pending) {
                                              PopupDrawing{engine_.layers, engine_.fonts});
     currentName_ = std::move(pending.name);
     currentThen_ = std::move(pending.then);
+    ++shown_;
 }
 
 bool QuestionBoxes::handle(const platform::InputEvent& event) {

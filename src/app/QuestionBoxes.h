@@ -3,6 +3,7 @@
 #include "app/QuestionBox.h"
 #include "core/Questions.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 
@@ -36,6 +37,9 @@ public:
     void dropAll();
 
     const QuestionBox* current() const { return current_.get(); }
+    // How many boxes have been put on the screen: tells a box from the one
+    // before it, which may have had the same address.
+    std::uint64_t shownCount() const { return shown_; }
     // The string id or name of the open box, for the trace and tests.
     const std::string& currentName() const { return currentName_; }
 
@@ -57,6 +61,7 @@ private:
     std::string currentName_;
     Then currentThen_;
     std::deque<Pending> waiting_;
+    std::uint64_t shown_ = 0;
 };
 
 } // namespace quilla

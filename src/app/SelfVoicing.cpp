@@ -112,7 +112,6 @@ void SelfVoicing::toggle() {
     // What the pointer is on now is taken as read, so that it does not cut
     // off the news.
     adoptFocus_ = true;
-    box_ = nullptr;
     say(on ? "音声読み上げ オン" : "音声読み上げ オフ", Queue::Interrupt);
 }
 
@@ -192,8 +191,9 @@ void SelfVoicing::watch(WindowHandler& window, SceneManager& scenes) {
     Focus now;
     std::string name;
     const QuestionBox* box = window.questions().current();
-    const bool newBox = box && box != box_;
-    box_ = box;
+    const std::uint64_t shown = window.questions().shownCount();
+    const bool newBox = box && shown != boxesShown_;
+    boxesShown_ = shown;
     if (box) {
         if (box->focused() >= 0 && box->focused() < box->buttonCount()) {
             now = {box, box->focused()};

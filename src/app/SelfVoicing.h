@@ -2,13 +2,13 @@
 
 #include "core/ReadAloud.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace quilla {
 
-class QuestionBox;
 class SceneManager;
 class SystemParams;
 class Trace;
@@ -78,7 +78,8 @@ class SelfVoicing final : public ReadAloud {
     Focus current_;
     std::string currentName_;
     Focus watched_;
-    const QuestionBox* box_ = nullptr;
+    // The question boxes shown so far, when last looked: a new one is read.
+    std::uint64_t boxesShown_ = 0;
     // The labels of the choices on the screen (Shift-JIS).
     std::vector<std::string> choices_;
     // The choices were just read, or reading was turned on and said so: the
