@@ -224,18 +224,20 @@ void SelfVoicing::watch(WindowHandler& window, SceneManager& scenes) {
             text += (text.empty() ? "" : " ") + line;
         sayShiftJis(text, Queue::Interrupt);
         watched_ = now;
+        watchedName_ = name;
         point(now, name, Queue::After);
         return;
     }
     if (adoptFocus_) {
         adoptFocus_ = false;
         watched_ = current_ = now;
-        currentName_ = name;
+        watchedName_ = currentName_ = name;
         return;
     }
-    if (now == watched_) return;
+    if (now == watched_ && name == watchedName_) return;
     if (watched_.owner) pointedAway(watched_.owner, watched_.index);
     watched_ = now;
+    watchedName_ = name;
     if (now.owner && !name.empty()) point(now, name, Queue::Interrupt);
 }
 

@@ -78,6 +78,7 @@ class SelfVoicing final : public ReadAloud {
     Focus current_;
     std::string currentName_;
     Focus watched_;
+    std::string watchedName_;
     // The question boxes shown so far, when last looked: a new one is read.
     std::uint64_t boxesShown_ = 0;
     // The labels of the choices on the screen (Shift-JIS).
