@@ -72,6 +72,18 @@ void BacklogAndMenu::eachPass(bool overlayOpen) {
                           false);
     }
     menu_->update();
+    tellShownEntry();
+}
+
+void BacklogAndMenu::tellShownEntry() {
+    const bool open = view_ && view_->isOpen();
+    const std::pair<int, int> now =
+        open ? std::pair(view_->currentEntry(), view_->currentMessage()) : std::pair(-1, -1);
+    if (std::exchange(shownEntry_, now) == now || !open || !engine_.readAloud) return;
+    if (const BacklogEntry* entry = view_->backlog().get(now.first)) {
+        const BacklogMessage& message = entry->message(now.second);
+        engine_.readAloud->backlogShown(message.name, message.text);
+    }
 }
 
 bool BacklogAndMenu::menuPointer(int x, int y, bool pressed) {

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace quilla {
 
@@ -59,9 +60,10 @@ class BacklogAndMenu final : private BacklogWorld,
     void showCutins() override;
     // BacklogReturnWorld
     bool returnTo(const BacklogMoment& moment) override;
-    // Tells the reading aloud which menu item the pointer is on, when that
-    // changes.
+    // Tells the reading aloud which menu item the pointer is on, and which
+    // message the backlog view shows, when that changes.
     void tellPointedItem();
+    void tellShownEntry();
     // GameMenuHost
     void menuOpening() override;
     void cornerTouched() override;
@@ -81,6 +83,7 @@ class BacklogAndMenu final : private BacklogWorld,
     std::unique_ptr<GameMenu> menu_;
     std::string hiddenCutin_;
     int pointedItem_ = -1;
+    std::pair<int, int> shownEntry_{-1, -1}; // entry and message; -1 while closed
 };
 
 } // namespace quilla

@@ -143,6 +143,10 @@ void SelfVoicing::messageShown(std::string_view speaker, std::string_view text, 
     say(transcribeMessage(speaker, text).joined(" "), Queue::Interrupt);
 }
 
+void SelfVoicing::backlogShown(std::string_view speaker, std::string_view text) {
+    if (active()) say(transcribeMessage(speaker, text).joined(" "), Queue::Interrupt);
+}
+
 void SelfVoicing::choicesShown(const std::vector<std::string>& labels) {
     if (!active()) return;
     choices_ = labels;

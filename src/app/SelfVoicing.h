@@ -20,7 +20,8 @@ class SpeechOutput;
 
 // Reads the game aloud while the "selfVoicing" setting is on: each message
 // as it starts (the speaker's name first, the text as the text output
-// writes it: no markup, a ruby as its base), the choices when they appear,
+// writes it: no markup, a ruby as its base), each message the backlog view
+// comes to, the choices when they appear,
 // whatever the pointer or the keyboard focus comes to (a button, a choice,
 // a context-menu or game-menu item, a question's button) and each question's
 // text. Something new to read cuts off what was being said, except that the
@@ -47,6 +48,7 @@ class SelfVoicing final : public ReadAloud {
 
     // --- ReadAloud ---
     void messageShown(std::string_view speaker, std::string_view text, MessagePace pace) override;
+    void backlogShown(std::string_view speaker, std::string_view text) override;
     void choicesShown(const std::vector<std::string>& labels) override;
     void pointed(const void* owner, int index, std::string_view name) override;
     void pointedAway(const void* owner, int index) override;

@@ -20,6 +20,9 @@ class ReadAloud {
     // markup, as the `.message` command gave them.
     virtual void messageShown(std::string_view speaker, std::string_view text,
                               MessagePace pace) = 0;
+    // The backlog view shows an earlier message (its speaker's name and its
+    // text, with markup).
+    virtual void backlogShown(std::string_view speaker, std::string_view text) = 0;
     // The labels of a `.select` appear, in order (button "SELECTn" shows
     // label n).
     virtual void choicesShown(const std::vector<std::string>& labels) = 0;

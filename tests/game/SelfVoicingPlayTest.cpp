@@ -95,6 +95,24 @@ TEST(SelfVoicingPlay, EachMessageIsSpokenSpeakerFirstAndTheNextCutsItOff) {
     }
 }
 
+TEST(SelfVoicingPlay, TheBacklogViewReadsEachMessageItComesTo) {
+    GameFiles files = voicedGame(".message 1 * A 一{いち}つ目\n.message 2 * B 二つ目\n"
+                                 ".message 3 * C 三つ目\n.wait 3000\n");
+    files.picture("sys", "fullPanel.png", test::solid(800, 600, 0xFF000000u));
+    GamePlay play(files, "start.sc",
+                  "100 advance\n150 advance\n250 key Up\n300 key Up\n350 wheel -120\n");
+    play.runUntil(400);
+    ASSERT_EQ(play.lines("\tbacklog\topen").size(), 1u) << play.trace();
+    const std::vector<std::string> said = spoken(play);
+    ASSERT_GE(said.size(), 5u) << play.trace();
+    // After the three messages: the one before the current, the oldest, then
+    // forward again.
+    EXPECT_EQ(std::vector<std::string>(said.end() - 6, said.end()),
+              (std::vector<std::string>{"speakStop", "speak\tB: 二つ目", "speakStop",
+                                        "speak\tA: 一つ目", "speakStop", "speak\tB: 二つ目"}))
+        << play.trace();
+}
+
 TEST(SelfVoicingPlay, SkippingStopsTheSpeechAndTheSkippedMessagesAreNotRead) {
     GamePlay play(voicedGame(".message 1 * * 一。\n.message 2 * * 二。\n.message 3 * * 三。\n"
                              ".message 4 * * 四。\n.wait 3000\n"),
