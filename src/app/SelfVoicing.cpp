@@ -7,6 +7,7 @@
 #include "core/SceneManager.h"
 #include "core/SystemParams.h"
 #include "media/widget/WidgetGroup.h"
+#include "menus/ConfigScreen.h"
 #include "platform/SpeechOutput.h"
 #include "text/ChoiceList.h"
 #include "text/MessageTranscript.h"
@@ -60,6 +61,110 @@ std::string menuItemWords(const MenuItem& item) {
     if (item.checked()) text += sjis::fromUtf8(" オン");
     if (item.grayed()) text += sjis::fromUtf8(" 使用不可");
     return text;
+}
+
+// A control of the configuration screen as read: what it sets and the value
+// it has now, so that a click that changes the value is read again.
+std::string configWords(const ConfigScreen& screen, const SystemParams& s) {
+    namespace code = config::code;
+    const int c = screen.hovered();
+    auto onOff = [](bool on) { return std::string(on ? " オン" : " オフ"); };
+    auto chosen = [](bool on) { return std::string(on ? " 選択中" : ""); };
+    std::string words;
+    switch (c) {
+    case code::kSpeedUnread:
+        words = "未読文章の表示速度 " + std::to_string(s.messageSpeedTBR());
+        break;
+    case code::kSpeedRead:
+        words = "既読文章の表示速度 " + std::to_string(s.messageSpeedRead());
+        break;
+    case code::kSpeedAutoPlay:
+        words = "オートプレイの速度 " + std::to_string(s.messageSpeedAutoPlay());
+        break;
+    case code::kPreviousFont:
+        words = "前のフォント";
+        break;
+    case code::kNextFont:
+        words = "次のフォント";
+        break;
+    case code::kAutoPlay:
+        words = "オートプレイ" + chosen(s.playMode());
+        break;
+    case code::kSkip:
+        words = "スキップ" + chosen(!s.playMode());
+        break;
+    case code::kFullScreen:
+        words = "フルスクリーン" + chosen(screen.screenChoice() == 1);
+        break;
+    case code::kWindow:
+        words = "ウィンドウ" + chosen(screen.screenChoice() == 0);
+        break;
+    case code::kScreenEffect:
+        words = "画面効果" + onOff(s.screenEffect());
+        break;
+    case code::kAnimation:
+        words = "アニメーション" + onOff(s.animation());
+        break;
+    case code::kShadow:
+        words = "文字の影" + onOff(s.shadow());
+        break;
+    case code::kSkipShowing:
+        words = "スキップ中の立ち絵" + onOff(s.skipShowing());
+        break;
+    case code::kBacklogVoice:
+        words = "バックログの音声" + onOff(s.backlogVoicePlayback());
+        break;
+    case code::kStopVoiceAtNext:
+        words = "次へ進むと音声を止める" + onOff(s.stopVoiceAtNext());
+        break;
+    case code::kProgressInBackground:
+        words = "裏でも進める" + onOff(s.progressInBackground());
+        break;
+    case code::kVolumeBGM:
+        words = "音楽の音量 " + std::to_string(s.volumeBGM());
+        break;
+    case code::kVolumeVoice:
+        words = "音声の音量 " + std::to_string(s.volumeVoice());
+        break;
+    case code::kVolumeSE:
+        words = "効果音の音量 " + std::to_string(s.volumeSE());
+        break;
+    case code::kMuteBGM:
+        words = "音楽の消音" + onOff(s.muteBGM());
+        break;
+    case code::kMuteVoice:
+        words = "音声の消音" + onOff(s.muteVoice());
+        break;
+    case code::kMuteSE:
+        words = "効果音の消音" + onOff(s.muteSE());
+        break;
+    case code::kTestBGM:
+        words = "音楽の試聴";
+        break;
+    case code::kTestVoice:
+        words = "音声の試聴";
+        break;
+    case code::kTestSE:
+        words = "効果音の試聴";
+        break;
+    case code::kOk:
+        words = "OK";
+        break;
+    case code::kCancel:
+        words = "キャンセル";
+        break;
+    default:
+        if (c >= code::kFirstVoiceSwitch && c <= code::kLastVoiceSwitch) {
+            const std::string_view voice =
+                kVoiceOwnerCodes[static_cast<std::size_t>(c - code::kFirstVoiceSwitch)];
+            words = (c == code::kLastVoiceSwitch
+                         ? std::string("その他のボイス")
+                         : "ボイス " + std::to_string(c - code::kFirstVoiceSwitch + 1)) +
+                    onOff(s.voiceEnabled(voice));
+        }
+        break;
+    }
+    return sjis::fromUtf8(words);
 }
 
 const char* buttonWords(platform::MessageBoxAnswer answer) {
@@ -213,6 +318,13 @@ void SelfVoicing::watch(WindowHandler& window, SceneManager& scenes) {
             now = {&list, row};
             name = menuItemWords(list.item(row));
             break;
+        }
+    } else if (const Overlay* overlay = scenes.overlay()) {
+        // The screen over the game; the game's own widgets are not in play.
+        if (const auto* config = dynamic_cast<const ConfigScreen*>(overlay);
+            config && config->hovered() != config::code::kNone) {
+            now = {config, config->hovered()};
+            name = configWords(*config, settings_);
         }
     } else if (Scene* scene = scenes.current()) {
         if (WidgetGroup* group = scene->widgets())

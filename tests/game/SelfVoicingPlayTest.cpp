@@ -9,6 +9,7 @@
 #include "app/PopupMenu.h"
 #include "app/TitleMenuScene.h"
 #include "core/StringTable.h"
+#include "media/sound/SoundFixtures.h"
 #include "platform/speechd/SpeechDispatcherOutput.h"
 #include "script/GameRuntime.h"
 #include "script/GameScene.h"
@@ -25,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <thread>
+#include <tuple>
 
 extern char** environ;
 
@@ -169,6 +171,28 @@ TEST(SelfVoicingPlay, TheTitlesButtonsAreReadByTheirWordsUnderThePointerAndTheKe
     EXPECT_EQ(spoken(later), (std::vector<std::string>{"speak\t音声読み上げ オン", "speakStop",
                                                        "speak\tつづきから"}))
         << later.trace();
+}
+
+TEST(SelfVoicingPlay, TheConfigurationScreensControlsAreReadWithTheirValues) {
+    GameFiles files = voicedGame(".wait 30000\n");
+    for (const auto& [name, w, h] : {std::tuple{"configBase.png", 800, 600},
+                                     {"knob.png", 16, 20},
+                                     {"checkmark.png", 28, 28},
+                                     {"checkmark_small.png", 18, 18},
+                                     {"circle.png", 112, 54}})
+        files.picture("sys", name, test::solid(w, h, 0xFF203040u));
+    for (const char* name : {"BGMtest.wav", "VOICEtest.wav", "SEtest.wav"})
+        files.file("sys", name, test::wavBytes(std::vector<std::uint8_t>(2000, 0), 1, 22050, 16));
+    // The shadow switch (on), clicked off; the game's widgets under the
+    // screen are not read; OK.
+    GamePlay play(files, "start.sc",
+                  "10 key Alt+C\n120 move 400 288\n140 click 400 288\n160 move 600 534\n");
+    play.runUntil(180);
+    ASSERT_EQ(play.lines("\toverlay\topen\tconfig").size(), 1u) << play.trace();
+    EXPECT_EQ(spoken(play),
+              (std::vector<std::string>{"speak\t文字の影 オン", "speakStop", "speak\t文字の影 オフ",
+                                        "speakStop", "speak\tOK"}))
+        << play.trace();
 }
 
 TEST(SelfVoicingPlay, AQuestionIsReadWithItsButtonAndEachButtonTheFocusComesTo) {
