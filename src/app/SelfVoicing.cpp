@@ -8,6 +8,7 @@
 #include "core/SystemParams.h"
 #include "media/widget/WidgetGroup.h"
 #include "menus/ConfigScreen.h"
+#include "menus/SaveLoadScreen.h"
 #include "platform/SpeechOutput.h"
 #include "text/ChoiceList.h"
 #include "text/MessageTranscript.h"
@@ -165,6 +166,18 @@ std::string configWords(const ConfigScreen& screen, const SystemParams& s) {
         break;
     }
     return sjis::fromUtf8(words);
+}
+
+// The slot the save or load screen has selected: which save it is, and its
+// comment or that it is empty.
+std::string slotWords(const SaveLoadScreen& screen) {
+    const int i = screen.selected();
+    const int slot = screen.page() * kSlotsPerPage + i;
+    const std::string which = slot == 0   ? "オートセーブ"
+                              : slot < 10 ? "クイックセーブ " + std::to_string(slot)
+                                          : "セーブ " + std::to_string(slot);
+    return sjis::fromUtf8(which + " ") +
+           (screen.slotUsed(i) ? screen.slotComment(i) : sjis::fromUtf8("空き"));
 }
 
 const char* buttonWords(platform::MessageBoxAnswer answer) {
@@ -325,6 +338,10 @@ void SelfVoicing::watch(WindowHandler& window, SceneManager& scenes) {
             config && config->hovered() != config::code::kNone) {
             now = {config, config->hovered()};
             name = configWords(*config, settings_);
+        } else if (const auto* saves = dynamic_cast<const SaveLoadScreen*>(overlay);
+                   saves && saves->selected() >= 0 && !saves->commentDialogOpen()) {
+            now = {saves, saves->page() * kSlotsPerPage + saves->selected()};
+            name = slotWords(*saves);
         }
     } else if (Scene* scene = scenes.current()) {
         if (WidgetGroup* group = scene->widgets())

@@ -195,6 +195,21 @@ TEST(SelfVoicingPlay, TheConfigurationScreensControlsAreReadWithTheirValues) {
         << play.trace();
 }
 
+TEST(SelfVoicingPlay, TheLoadScreensSlotsAreReadAsTheArrowsSelectThem) {
+    GameFiles files = voicedGame(".message 1 * * 一。\n.wait 30000\n");
+    files.picture("sys", "saveloadBase0.png", test::solid(800, 600, 0xFF203040u));
+    GamePlay play(files, "start.sc", "50 key Alt+Q\n100 key Alt+L\n200 key Down\n210 key Down\n");
+    play.runUntil(230);
+    ASSERT_EQ(play.lines("\toverlay\topen\tsaveLoad").size(), 1u) << play.trace();
+    // Alt+Q made quick save 1 before the screen opened: its comment is read.
+    const std::vector<std::string> said = spoken(play);
+    ASSERT_GE(said.size(), 4u) << play.trace();
+    EXPECT_EQ(std::vector<std::string>(said.end() - 4, said.end()),
+              (std::vector<std::string>{"speakStop", "speak\tオートセーブ 空き", "speakStop",
+                                        "speak\tクイックセーブ 1 クイックセーブ"}))
+        << play.trace();
+}
+
 TEST(SelfVoicingPlay, AQuestionIsReadWithItsButtonAndEachButtonTheFocusComesTo) {
     GamePlay play(voicedGame(".wait 3000\n"), "start.sc", "50 close\n80 key Left\n100 key N\n");
     play.runUntil(150);
