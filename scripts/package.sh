@@ -53,6 +53,12 @@ for lib in libavutil libavcodec libavformat libswresample libswscale; do
   owner="$(dpkg-query -S "$file" 2>/dev/null | head -n1 | cut -d: -f1 || true)"
   [[ -n "$owner" ]] && recommends+=", $owner"
 done
+# Reading the game aloud loads libspeechd the same way, and speaks through
+# the user's speech-dispatcher.
+file="$(readlink -f "$(pkg-config --variable=libdir speech-dispatcher || true)/libspeechd.so" || true)"
+owner="$(dpkg-query -S "$file" 2>/dev/null | head -n1 | cut -d: -f1 || true)"
+[[ -n "$owner" ]] && recommends+=", $owner"
+recommends+=", speech-dispatcher"
 
 rm -rf "$out"
 (cd "$build" && cpack -G DEB -B "$out" -D "CPACK_DEBIAN_PACKAGE_RECOMMENDS=$recommends" >/dev/null)
