@@ -62,6 +62,7 @@ The game waits at every line until you move it on.</p>
 <tr><th><kbd>F1</kbd></th><td>this page</td></tr>
 <tr><th><kbd>F9</kbd></th><td>load the newest quick save (asks first)</td></tr>
 <tr><th><kbd>F12</kbd></th><td>a screenshot into the <code>save/screenshots</code> folder</td></tr>
+<tr><th><kbd>V</kbd></th><td>read the game aloud, or stop (through speech-dispatcher)</td></tr>
 <tr><th><kbd>Alt</kbd>+<kbd>F4</kbd></th><td>exit (asks first)</td></tr>
 </table>
 <p>While auto play or skipping is on, a small AUTO or SKIP badge shows in the top-left corner.</p>
