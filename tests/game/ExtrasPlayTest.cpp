@@ -472,7 +472,7 @@ TEST(ExtrasPlay, TheViewCrossFadesScrollsClampedAndReturnsToItsPage) {
     play.act("key Left");
     play.runUntil(play.now() + 3);
     EXPECT_EQ(view->scrollX(), 600);
-    play.act("key Down\nkey Escape");
+    play.act("key Down");
     play.runUntil(play.now() + 3);
     EXPECT_EQ(view->scrollY(), 0); // the picture is no taller than the screen
     EXPECT_EQ(current<GalleryViewScene>(play), view);
