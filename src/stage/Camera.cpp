@@ -280,7 +280,9 @@ void Camera::advanceScroll() {
     case CameraMode::ScrollTo:
     case CameraMode::ForegroundScroll: {
         const std::int64_t d = t * speed_ / 10;
-        const std::int64_t dx = std::abs(targetX_ - startX_), dy = std::abs(targetY_ - startY_);
+        // Two ints can lie further apart than an int holds.
+        const std::int64_t dx = std::abs(std::int64_t{targetX_} - startX_);
+        const std::int64_t dy = std::abs(std::int64_t{targetY_} - startY_);
         const int sx = sign(startX_, targetX_), sy = sign(startY_, targetY_);
         // No distance or no forward speed: there is nothing to move through.
         if ((dx == 0 && dy == 0) || speed_ <= 0) {
@@ -314,8 +316,12 @@ void Camera::advanceScroll() {
         const double along = static_cast<double>(t) / static_cast<double>(total);
         // A positive duration starts slowly, a negative one fast.
         const double f = speed_ > 0 ? along * along : 1.0 - (1.0 - along) * (1.0 - along);
-        moveTo(startX_ + static_cast<int>(f * (targetX_ - startX_)),
-               startY_ + static_cast<int>(f * (targetY_ - startY_)));
+        // The point f of the way, worked in 64 bits: the distance between
+        // two ints need not fit in one, the point between them does.
+        const auto between = [f](int from, int to) {
+            return static_cast<int>(from + static_cast<std::int64_t>(f * (double(to) - from)));
+        };
+        moveTo(between(startX_, targetX_), between(startY_, targetY_));
         return;
     }
     default:

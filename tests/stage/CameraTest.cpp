@@ -136,6 +136,21 @@ TEST(Camera, EasedScrollWithNegativeEaseMovesFastFirstAndEndsOnTime) {
     g.expectWindowAt(800, 400);
 }
 
+TEST(Camera, ScrollsTowardTheEndsOfTheIntRangeHeadThatWay) {
+    // From (40, 22) neither end of the int range is an int's distance away.
+    for (const std::string line : {".scrollAcc -2147483648 2147483647 100",
+                                   ".scroll -2147483648 2147483647 5"}) {
+        SCOPED_TRACE(line);
+        CameraGame g(".stage * big.png 40 22\n" + line + "\n.wait 1000\n");
+        g.until("\t" + line.substr(0, line.find(' ')));
+        for (int i = 0; i < 20; ++i)
+            g.pass();
+        EXPECT_TRUE(g.camera().running());
+        EXPECT_LT(g.stage().bgX(), 40);
+        EXPECT_GT(g.stage().bgY(), 22);
+    }
+}
+
 TEST(Camera, EndRequestAndClickJumpToTheTargetUnlessWindIgnoresClicks) {
     enum class How { EndScroll, Click, ClickWithWind };
     for (How how : {How::EndScroll, How::Click, How::ClickWithWind}) {
