@@ -240,6 +240,8 @@ int repairSavePairs(const fs::path& saveDir) {
         return it == staged.end() ? nullptr : &it->second;
     };
 
+    // Nothing was left half saved (the usual start): no slot to look at.
+    if (staged.empty()) return 0;
     int repaired = 0;
     for (int slot = 0; slot <= 9999; ++slot) {
         const fs::path thumb = thumbnailPath(saveDir, slot);
