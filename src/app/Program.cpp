@@ -303,19 +303,23 @@ bool Program::openArchives() {
     }
     keys_ = std::make_unique<KeyTable>(std::move(*keys));
     engine_.keys = keys_.get();
-    archives_ = std::make_unique<ArchiveSlots>(*keys_);
-    if (!archives_->openAll(options_.gameDirectory)) {
-        int slot = archives_->failedSlot();
-        std::string base = slot >= 0 ? std::string(kArchiveSlotInfo[static_cast<std::size_t>(slot)].baseName) : "?";
-        trace_.error("cannot open archive \"" + base + ".paz\" in " + options_.gameDirectory.string());
-        return false;
+    archives_ = options_.archives;
+    if (!archives_) {
+        ownArchives_ = std::make_unique<ArchiveSlots>(*keys_);
+        archives_ = ownArchives_.get();
+        if (!archives_->openAll(options_.gameDirectory)) {
+            int slot = archives_->failedSlot();
+            std::string base = slot >= 0 ? std::string(kArchiveSlotInfo[static_cast<std::size_t>(slot)].baseName) : "?";
+            trace_.error("cannot open archive \"" + base + ".paz\" in " + options_.gameDirectory.string());
+            return false;
+        }
     }
     if (!options_.looseDirectory.empty()) {
         archives_->setLooseDirectory(options_.looseDirectory);
         std::fprintf(stderr, "quilla: reading loose files from %s before the archives\n",
                      options_.looseDirectory.c_str());
     }
-    engine_.archives = archives_.get();
+    engine_.archives = archives_;
     // The extras' lists, read once: a bad row is reported here and never again.
     ArchiveScriptSource system(archives_->slot(ArchiveSlot::System), std::nullopt);
     std::vector<ExtrasTables::Problem> problems;
@@ -355,9 +359,10 @@ bool Program::startGraphics() {
     display_->setTickSource([this] { return clock_.now(); });
     engine_.layers = layers_.get();
     engine_.display = display_.get();
-    fonts_ = std::make_unique<font::FontLibrary>();
-    engine_.fonts = fonts_.get();
-    noticePictures_ = std::make_unique<ArchiveTextPictures>(archives_.get(), keys_.get());
+    if (!options_.fonts)
+        fonts_ = std::make_unique<font::FontLibrary>();
+    engine_.fonts = options_.fonts ? options_.fonts : fonts_.get();
+    noticePictures_ = std::make_unique<ArchiveTextPictures>(archives_, keys_.get());
     notices_ = std::make_unique<NoticeStrip>(layers_.get(), noticePictures_.get());
     engine_.notices = notices_.get();
     movies_ = std::make_unique<MoviePlayer>(engine_);
@@ -380,7 +385,7 @@ void Program::writeReport() {
     std::optional<std::string> phrase;
     if (auto p = keys_->phrase(ContentKind::Picture))
         phrase = std::string(*p);
-    PictureLoader loader(archives_.get(), phrase);
+    PictureLoader loader(archives_, phrase);
     ReportDisplay drawing(*display_, loader);
     diag::EnvironmentReport report(options_.saveDirectory, query, &drawing);
     auto outcome = report.write(diag::reportHeaderText(), diag::ShiftKey::Up);

@@ -62,6 +62,12 @@ struct ProgramOptions {
     // The speech synthesiser the game is read aloud through; none gives
     // the tracing one of headless runs ("speak" events in the trace).
     platform::SpeechOutput* speech = nullptr;
+    // Archive slots open over the game directory and a font library, to use
+    // instead of the program's own; they outlive the program (a process that
+    // runs many programs over one game opens them once). The archives were
+    // opened with the embedded key table.
+    ArchiveSlots* archives = nullptr;
+    font::FontLibrary* fonts = nullptr;
 };
 
 // The program object: builds the program-wide services, runs the entry
@@ -148,7 +154,9 @@ private:
     WindowHandler window_;
     std::unique_ptr<Factory> factory_;
     std::unique_ptr<KeyTable> keys_;
-    std::unique_ptr<ArchiveSlots> archives_;
+    // The archives in use: the program's own, or those of the options.
+    std::unique_ptr<ArchiveSlots> ownArchives_;
+    ArchiveSlots* archives_ = nullptr;
     std::unique_ptr<ExtrasTables> extras_;
     std::unique_ptr<DisplayModeManager> displayModes_;
     // The composed screen (a stage transition draws into it too).

@@ -41,7 +41,8 @@ bool HeadlessPlatform::createWindow(const std::string&, int width, int height) {
     window_ = true;
     width_ = width;
     height_ = height;
-    screen_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
+    if (keepsPicture_)
+        screen_.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0xFF000000u);
     return true;
 }
 
@@ -65,6 +66,8 @@ void HeadlessPlatform::present(const std::uint32_t* pixels, int width, int heigh
         presentations_.erase(presentations_.begin(),
                              presentations_.begin() + static_cast<std::ptrdiff_t>(kKept / 2));
     presentations_.push_back({rects, full});
+    if (!keepsPicture_)
+        return;
     auto copy = [&](const Rect& r) {
         Rect c = r.intersect({0, 0, width, height});
         for (int y = c.top; y < c.bottom; ++y)

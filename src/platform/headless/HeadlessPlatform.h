@@ -28,6 +28,10 @@ public:
     void setInstanceCheck(InstanceCheck check) { instance_ = check; }
     // The window (with its drawing surface) cannot be made.
     void setWindowFails(bool fails) { windowFails_ = fails; }
+    // Whether the window keeps a copy of what is presented (screen()); a
+    // run that never reads it back (a fuzzer) saves the copying. Set before
+    // the window is made.
+    void setKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
 
     // --- what they read back ---
     const std::vector<std::uint32_t>& screen() const { return screen_; }
@@ -135,6 +139,7 @@ private:
     int displayModes_ = 4;
     InstanceCheck instance_ = InstanceCheck::First;
     bool windowFails_ = false;
+    bool keepsPicture_ = true;
     bool window_ = false;
     bool minimised_ = false;
     bool cursorVisible_ = true;
