@@ -3,21 +3,15 @@
 // the demo's own names) and a stream of clicks and keys, and the program
 // plays it headless through its real assembly for a bounded number of
 // ticks. The rest of the game is the demo: set QUILLA_FUZZ_GAME to a
-// directory made by quilla-demo (scripts/fuzz-game.sh does that).
+// directory made by quilla-demo (scripts/fuzz.sh does that).
 
-#include "app/HeadlessRunner.h"
-#include "app/Program.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "core/SceneManager.h"
 #include "platform/headless/InputScript.h"
-#include "platform/headless/VirtualTimerDevice.h"
 #include "script/CommandSignatures.h"
-#include "util/Trace.h"
+#include "support/FreshGame.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -87,7 +81,7 @@ std::string inputFrom(FuzzedDataProvider& in, std::uint32_t lastTick) {
     std::string input;
     std::uint32_t tick = 0;
     while (in.remaining_bytes() > 0) {
-        tick += in.ConsumeIntegralInRange<std::uint32_t>(1, 400);
+        tick += in.ConsumeIntegralInRange<std::uint32_t>(1, 120);
         if (tick >= lastTick) break;
         const std::string at = std::to_string(in.ConsumeIntegralInRange(-10, 810)) + " " +
                                std::to_string(in.ConsumeIntegralInRange(-10, 610));
@@ -104,54 +98,33 @@ std::string inputFrom(FuzzedDataProvider& in, std::uint32_t lastTick) {
     return input;
 }
 
-struct Places {
-    fs::path game;
-    fs::path scratch;
-};
-
-const Places& places() {
-    static const Places p = [] {
-        Places made;
-        const char* game = std::getenv("QUILLA_FUZZ_GAME");
-        if (!game || !*game) {
-            std::fputs("fuzz_game: set QUILLA_FUZZ_GAME to a game directory made by quilla-demo\n",
-                       stderr);
-            std::abort();
-        }
-        made.game = game;
-        made.scratch = fs::temp_directory_path() / ("fuzz_game_" + std::to_string(::getpid()));
-        fs::create_directories(made.scratch / "loose" / "scr");
-        return made;
-    }();
-    return p;
-}
-
-// Plays `script` with `actions` for `ticks` ticks in a fresh program with a
-// fresh save directory, so one input's saves and settings never change how
-// the next one plays.
+// Plays `script` with `actions` for `ticks` ticks in a fresh program; once
+// the game leaves (for the title, mostly), the play goes on only with
+// `toTitle`.
 void play(const std::string& script, std::vector<platform::InputAction> actions,
-          std::uint32_t ticks) {
-    const Places& where = places();
+          std::uint32_t ticks, bool report, bool toTitle) {
+    const fuzzing::FuzzPlaces& where = fuzzing::fuzzPlaces("fuzz_game");
+    const fs::path loose = where.scratch / "loose";
     {
-        std::ofstream out(where.scratch / "loose" / "scr" / "fz.sc", std::ios::binary);
+        fs::create_directories(loose / "scr");
+        std::ofstream out(loose / "scr" / "fz.sc", std::ios::binary);
         out << script;
     }
-    const fs::path save = where.scratch / "save";
-    std::error_code ec;
-    fs::remove_all(save, ec);
-    fs::create_directories(save, ec);
-
     ProgramOptions options;
     options.gameDirectory = where.game;
-    options.saveDirectory = save;
-    options.looseDirectory = where.scratch / "loose";
+    options.looseDirectory = loose;
     options.startScript = "fz.sc";
-    Trace trace;
-    platform::HeadlessPlatform platform;
-    platform::VirtualTimerDevice timer;
-    Program program(platform, timer, trace, options);
-    HeadlessRunner runner(platform, timer, std::move(actions), ticks);
-    program.run(&runner);
+    fuzzing::FreshGame game(std::move(options), report);
+    if (game.start()) {
+        // Once the game has been current, a scene scheduled after it means
+        // the game is leaving (its script ended, or the player went back to
+        // the title): the next scene is being entered.
+        bool gameCurrent = false;
+        (void)game.play(std::move(actions), ticks, [&](Program& program) {
+            gameCurrent = gameCurrent || program.scenes().current();
+            return !toTitle && gameCurrent && program.scenes().next();
+        });
+    }
 }
 
 } // namespace
@@ -159,15 +132,26 @@ void play(const std::string& script, std::vector<platform::InputAction> actions,
 // One short play before the first input: the font library's caches, made
 // once for the process, are then not taken for a leak of that input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    play(".wait 10\n", {}, 50);
+    play(".wait 10\n", {}, 50, true, true);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    constexpr std::uint32_t kTicks = 3000;
+    // Ten seconds of play, with input every 0.6 s on average (inputFrom):
+    // room for a dozen or more clicks and keys, and for the waits, fades
+    // and transitions they interrupt.
+    constexpr std::uint32_t kTicks = 1000;
     FuzzedDataProvider in(data, size);
+    // Now and then the start-up writes its environment report, which is
+    // the same for every input and costs more than most whole plays.
+    const bool report = in.ConsumeIntegralInRange(0, 63) == 0;
+    // Most scripts end within the run, and the game's leave and the title's
+    // entrance (their fades, pictures and music) would then cost more than
+    // the play: one input in eight goes on to the title and its menus.
+    const bool toTitle = in.ConsumeIntegralInRange(0, 7) == 0;
     const std::string script = scriptFrom(in);
     std::vector<std::string> errors;
-    play(script, platform::parseInputScript(inputFrom(in, kTicks), errors), kTicks);
+    play(script, platform::parseInputScript(inputFrom(in, kTicks), errors), kTicks, report,
+         toTitle);
     return 0;
 }

@@ -1,114 +1,78 @@
 // A save body from an untrusted source, loaded through the game's real load
 // path: the input is the text behind a valid header (the variables block,
-// with the "!" record, and the backlog block), the game scene of a running
-// headless program loads it and plays on for a while. The game is the demo:
-// set QUILLA_FUZZ_GAME to a directory made by quilla-demo.
+// with the "!" record, and the backlog block). In a fresh program the game
+// scene loads the save and plays on for a while. The game is the demo: set QUILLA_FUZZ_GAME to a
+// directory made by quilla-demo (scripts/fuzz.sh does that).
 
-#include "app/HeadlessRunner.h"
-#include "app/Program.h"
 #include "core/SceneManager.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "platform/headless/VirtualTimerDevice.h"
 #include "save/SaveFile.h"
 #include "script/GameScene.h"
-#include "util/Trace.h"
+#include "support/FreshGame.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <fstream>
 #include <string_view>
+#include <vector>
 
 using namespace quilla;
+
 namespace fs = std::filesystem;
 
 namespace {
 
-// One program for the whole run, started again whenever the game it plays
-// has ended (a loaded save may chain to the end of a route).
-struct Player {
-    Player() : save(fs::temp_directory_path() / ("fuzz_load_" + std::to_string(::getpid()))) {
-        fs::create_directories(save);
+constexpr const char* kWaiting = "waiting.sc";
+
+// Loads `body` (none: only starts the game) and plays on.
+void loadAndPlay(const std::string_view* body, bool report) {
+    const fuzzing::FuzzPlaces& where = fuzzing::fuzzPlaces("fuzz_load");
+    // The game the save is loaded into waits in a script of one line: the
+    // save names the script it resumes, and the demo's first scene would
+    // build a stage and a transition only for the load to replace them.
+    const fs::path loose = where.scratch / "loose";
+    if (!fs::exists(loose / "scr" / kWaiting)) {
+        fs::create_directories(loose / "scr");
+        std::ofstream(loose / "scr" / kWaiting, std::ios::binary) << ".wait 100000\n";
     }
-
-    fs::path save;
-    Trace trace;
-    platform::HeadlessPlatform platform;
-    platform::VirtualTimerDevice timer;
-    std::unique_ptr<Program> program;
-    std::unique_ptr<HeadlessRunner> runner;
-
-    GameScene* game() {
-        for (int attempt = 0; attempt < 2; ++attempt) {
-            if (program) {
-                if (auto* scene = dynamic_cast<GameScene*>(program->scenes().current()))
-                    return scene;
-                program->shutdown();
-                program.reset();
-            }
-            start();
-        }
-        return nullptr;
-    }
-
-    void start() {
-        const char* game = std::getenv("QUILLA_FUZZ_GAME");
-        if (!game || !*game) {
-            std::fputs("fuzz_load: set QUILLA_FUZZ_GAME to a game directory made by quilla-demo\n",
-                       stderr);
-            std::abort();
-        }
-        ProgramOptions options;
-        options.gameDirectory = game;
-        options.saveDirectory = save;
-        options.startScript = "lirra.sc";
-        runner.reset();
-        program = std::make_unique<Program>(platform, timer, trace, options);
-        runner = std::make_unique<HeadlessRunner>(platform, timer,
-                                                  std::vector<platform::InputAction>{}, 0);
-        if (!program->start()) program.reset();
-        passes(20);
-    }
-
-    // Passes with a click on the text every 50, so messages move on.
-    void passes(int count) {
+    ProgramOptions options;
+    options.gameDirectory = where.game;
+    options.looseDirectory = loose;
+    options.startScript = kWaiting;
+    fuzzing::FreshGame game(std::move(options), report);
+    Program& program = game.program();
+    // The game scene is current after the first pass.
+    if (!game.start() || !game.play({}, 2) || !body) return;
+    auto* scene = dynamic_cast<GameScene*>(program.scenes().current());
+    if (!scene) return;
+    const auto file = saveFilePath(program.engine().saveDirectory, 42);
+    if (!writeSave(file, {}, SaveHeader{"fuzz", 1}, *body, nullptr)) return;
+    (void)scene->loadFromFile(file.string());
+    // Play on, so the loaded state is drawn, sounded and carried on, with a
+    // click on the text every 50 ticks so that messages move on.
+    constexpr std::uint32_t kTicks = 200;
+    const std::uint32_t now = program.clock().now();
+    std::vector<platform::InputAction> clicks;
+    for (std::uint32_t tick = 50; tick < kTicks; tick += 50) {
         platform::InputAction click;
+        click.tick = now + tick;
         click.verb = platform::InputAction::Verb::Advance;
-        for (int i = 0; program && i < count; ++i) {
-            if (i % 50 == 49) runner->perform(click, *program);
-            if (!runner->beforePass(*program) || !program->pass()) {
-                program->shutdown();
-                program.reset();
-            }
-        }
+        clicks.push_back(click);
     }
-};
-
-Player& thePlayer() {
-    static Player player;
-    return player;
+    (void)game.play(std::move(clicks), now + kTicks);
 }
 
 } // namespace
 
-// The program starts before the first input: the font library's caches,
-// made once for the process, are then not taken for a leak of that input.
+// One start before the first input, with the environment report that every
+// input then skips: the font library and its caches, made once for the
+// process, are not taken for a leak of that input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    (void)thePlayer().game();
+    loadAndPlay(nullptr, true);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    Player& player = thePlayer();
-    GameScene* scene = player.game();
-    if (!scene) return 0;
-    const fs::path file = saveFilePath(player.save, 42);
     const std::string_view body(reinterpret_cast<const char*>(data), size);
-    if (!writeSave(file, {}, SaveHeader{"fuzz", 1}, body, nullptr)) return 0;
-    (void)scene->loadFromFile(file.string());
-    // Play on, so the loaded state is drawn, sounded and carried on.
-    player.passes(200);
+    loadAndPlay(&body, false);
     return 0;
 }
