@@ -5,7 +5,7 @@
 #   scripts/fuzz.sh all SECONDS      every target in turn
 # The corpus grows in build-fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET);
 # crashes land in build-fuzz/crashes/. fuzz_game and fuzz_load play the demo
-# game, which is built once into build-fuzz/demo.
+# game, which is made into build-fuzz/demo.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
@@ -21,6 +21,10 @@ if ! command -v clang++ >/dev/null; then
     exit 1
   fi
 fi
+# Runs started at once (one per target) build and make the demo in turn.
+mkdir -p "$build"
+exec 9>"$build/.fuzz-build.lock"
+flock 9
 cmake -S "$root" -B "$build" -G Ninja -DQUILLA_FUZZ=ON -DQUILLA_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
 if [[ "$target" == all ]]; then
@@ -29,10 +33,13 @@ if [[ "$target" == all ]]; then
 else
   cmake --build "$build" -j "$(nproc)" --target quilla-demo "$target"
 fi
-if [[ ! -f "$build/demo/scr.paz" ]]; then
+# The demo is made again whenever its maker was rebuilt, so the fuzzers never
+# play the game of an older checkout.
+if [[ ! -f "$build/demo/scr.paz" || "$build/tools/quilla-demo" -nt "$build/demo/scr.paz" ]]; then
   mkdir -p "$build/demo"
   "$build/tools/quilla-demo" "$build/demo" >/dev/null
 fi
+flock -u 9
 export QUILLA_FUZZ_GAME="$build/demo"
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
 
