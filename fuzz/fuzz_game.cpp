@@ -147,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool report = in.ConsumeIntegralInRange(0, 63) == 0;
     // Most scripts end within the run, and the game's leave and the title's
     // entrance (their fades, pictures and music) would then cost more than
-    // the play: one input in eight goes on to the title and its menus.
-    const bool toTitle = in.ConsumeIntegralInRange(0, 7) == 0;
+    // the play: one input in four goes on to the title and its menus.
+    const bool toTitle = in.ConsumeIntegralInRange(0, 3) == 0;
     const std::string script = scriptFrom(in);
     std::vector<std::string> errors;
     play(script, platform::parseInputScript(inputFrom(in, kTicks), errors), kTicks, report,
