@@ -57,18 +57,17 @@ font::FontLibrary& processFonts() {
 // asked for, and every reading selects its entry first. Null when the game
 // cannot be opened: each program then tries and fails as it would alone.
 ArchiveSlots* processArchives(const fs::path& game) {
+    // Made in place: the slots keep a reference to the key table.
     struct Opened {
-        std::optional<KeyTable> keys = KeyTable::embedded(nullptr);
+        explicit Opened(const fs::path& game) : keys(KeyTable::embedded(nullptr)) {
+            if (!keys) return;
+            slots = std::make_unique<ArchiveSlots>(*keys);
+            if (!slots->openAll(game)) slots.reset();
+        }
+        std::optional<KeyTable> keys;
         std::unique_ptr<ArchiveSlots> slots;
     };
-    static Opened opened = [&game] {
-        Opened made;
-        if (made.keys) {
-            made.slots = std::make_unique<ArchiveSlots>(*made.keys);
-            if (!made.slots->openAll(game)) made.slots.reset();
-        }
-        return made;
-    }();
+    static const Opened opened(game);
     return opened.slots.get();
 }
 
