@@ -28,9 +28,9 @@ public:
     void setInstanceCheck(InstanceCheck check) { instance_ = check; }
     // The window (with its drawing surface) cannot be made.
     void setWindowFails(bool fails) { windowFails_ = fails; }
-    // Whether the window keeps a copy of what is presented (screen()); a
-    // run that never reads it back (a fuzzer) saves the copying. Set before
-    // the window is made.
+    // Whether the window keeps a copy of what is presented (screen(), empty
+    // without); a run that never reads it back (a fuzzer) saves the copying.
+    // Set before the window is made.
     void setKeepsPicture(bool keeps) { keepsPicture_ = keeps; }
 
     // --- what they read back ---
