@@ -4,7 +4,7 @@
 #   scripts/fuzz.sh TARGET [SECONDS] [more libFuzzer options...]
 #   scripts/fuzz.sh all SECONDS      every target in turn
 # The corpus grows in build-fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET);
-# crashes land in build-fuzz/crashes/. fuzz_game and fuzz_load play the demo
+# crashes land in build-fuzz/crashes/, the whole output in build-fuzz/TARGET.log. fuzz_game and fuzz_load play the demo
 # game, which is made into build-fuzz/demo.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -52,7 +52,8 @@ run_one() {
   [[ "$name" == fuzz_script ]] && seeds+=("$root/demo/scripts")
   echo "== $name for ${seconds}s"
   "$build/fuzz/$name" "$build/corpus/$name" "${seeds[@]}" -max_total_time="$seconds" \
-    -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 "$@" 2>&1 | tail -n 15
+    -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 "$@" 2>&1 |
+    tee "$build/$name.log" | { grep -aE 'DONE|^Done|^stat::|ERROR|SUMMARY|Test unit written' || true; }
 }
 
 if [[ "$target" == all ]]; then
