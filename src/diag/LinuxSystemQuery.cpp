@@ -45,6 +45,10 @@ std::optional<OsVersion> LinuxSystemQuery::osVersion() {
 
 MemoryStatus LinuxSystemQuery::memoryStatus() {
     MemoryStatus status;
+#ifndef __linux__
+    // Not the Linux kernel (the browser build): the memory is not known.
+    return status;
+#else
     struct sysinfo info {};
     if (::sysinfo(&info) != 0) return status;
     const std::uint64_t unit = info.mem_unit ? info.mem_unit : 1;
@@ -62,6 +66,7 @@ MemoryStatus LinuxSystemQuery::memoryStatus() {
     status.availableVirtual = available + swapFree;
     status.totalPageFile = swapTotal;
     return status;
+#endif
 }
 
 bool LinuxSystemQuery::cpuidSupported() {

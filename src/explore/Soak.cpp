@@ -30,7 +30,12 @@ long residentKiB() {
 }
 
 long heapInUseKiB() {
+#ifdef __GLIBC__
     return static_cast<long>(mallinfo2().uordblks / 1024);
+#else
+    // Other C libraries (the browser build's) have only the older call.
+    return static_cast<long>(mallinfo().uordblks / 1024);
+#endif
 }
 
 // Plays on from what the trace says: the labels of the choice on offer.

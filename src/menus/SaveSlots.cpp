@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <sys/stat.h>
 #include <system_error>
 
 namespace quilla {
@@ -59,12 +60,12 @@ NewestSaves findNewestSaves(const fs::path& saveDir) {
 }
 
 std::string saveFileDate(const fs::path& file) {
-    std::error_code ec;
-    const fs::file_time_type written = fs::last_write_time(file, ec);
-    if (ec) return {};
-    const auto system = std::chrono::file_clock::to_sys(written);
-    const std::time_t t = std::chrono::system_clock::to_time_t(
-        std::chrono::time_point_cast<std::chrono::system_clock::duration>(system));
+    // The file's own time stamp: std::filesystem's clock has no conversion
+    // to calendar time in every standard library the program is built with
+    // (the browser build's lacks it).
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) return {};
+    const std::time_t t = status.st_mtime;
     std::tm local{};
 #ifdef _WIN32
     if (localtime_s(&local, &t) != 0) return {};

@@ -27,6 +27,19 @@ std::string lowerName(std::string_view name) {
 
 namespace {
 
+#ifdef QUILLA_CP932_TABLE
+// Where the C library has no CP932 converter (the browser build's), the
+// table comes compiled in, written from the build machine's iconv in the
+// order the converter below would take it.
+struct Cp932Entry {
+    std::uint16_t code;
+    char32_t cp;
+};
+constexpr Cp932Entry kCp932[] = {
+#include QUILLA_CP932_TABLE
+};
+#endif
+
 // The CP932 table, built once through iconv: every single byte and every
 // lead/trail pair mapped to its code point, and the reverse map.
 class Cp932Table {
@@ -49,6 +62,11 @@ public:
 
 private:
     Cp932Table() {
+#ifdef QUILLA_CP932_TABLE
+        for (const Cp932Entry& entry : kCp932)
+            add(entry.code, entry.cp);
+        return;
+#endif
         iconv_t cd = iconv_open("UTF-32LE", "CP932");
         if (cd == reinterpret_cast<iconv_t>(-1))
             return;
@@ -94,6 +112,8 @@ private:
     std::unordered_map<char32_t, std::uint16_t> fromUnicode_;
 };
 
+} // namespace
+
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -111,8 +131,6 @@ void appendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
 }
-
-} // namespace
 
 char32_t decodeChar(int code) {
     if (code <= 0 || code > 0xFFFF)

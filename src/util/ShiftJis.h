@@ -25,6 +25,9 @@ std::string lowerName(std::string_view name);
 // code is not a character (a lone lead byte, a bad trail byte, no mapping).
 char32_t decodeChar(int code);
 
+// Appends the UTF-8 form of a code point.
+void appendUtf8(std::string& out, char32_t cp);
+
 // Converts Shift-JIS (code page 932) bytes to UTF-8. Bytes that do not
 // decode become U+FFFD; the conversion never fails.
 std::string toUtf8(std::string_view sjis);

@@ -10,11 +10,17 @@
 
 namespace quilla::font {
 
-// Where a face lives on disk, as fontconfig reports it.
+// Where a face lives on disk, as the face lookup (fontconfig, or the font
+// folder in the browser) reports it.
 struct FaceFile {
     std::string path;
     int index = 0;
-    auto operator<=>(const FaceFile&) const = default;
+    // Spelt out: the browser build's standard library has no three-way
+    // comparison of strings.
+    bool operator==(const FaceFile&) const = default;
+    bool operator<(const FaceFile& other) const {
+        return path != other.path ? path < other.path : index < other.index;
+    }
 };
 
 // Measures of a face at one size, in the sense the text layout uses: the
@@ -31,8 +37,10 @@ struct FontTextMetrics {
 class FontInstance;
 struct FreeTypeHandle;
 
-// The font services of the program: the FreeType library, a fontconfig
-// configuration of its own, the face names already resolved and the faces
+// The font services of the program: the FreeType library, a face lookup of
+// its own (a fontconfig configuration on the desktop; in the browser, where
+// there is no fontconfig, the faces of one folder of the page's data), the
+// face names already resolved and the faces
 // already opened at each size. One instance is created at start-up and handed
 // to everything that draws text; a face is opened once per name and size
 // however many glyph fonts use it.
@@ -65,16 +73,18 @@ class FontLibrary {
     std::vector<Family> japaneseFamilies();
 
   private:
+    // Starts the face lookup into config_. False when it cannot be started.
+    bool loadConfig();
     std::optional<FaceFile> matchFamily(const std::string& utf8Family);
     std::optional<FaceFile> matchJapanese();
     void trimCache();
 
     bool ok_ = false;
     std::shared_ptr<FreeTypeHandle> freetype_;
-    struct FcConfigDeleter {
+    struct ConfigDeleter {
         void operator()(void* config) const;
     };
-    std::unique_ptr<void, FcConfigDeleter> config_;
+    std::unique_ptr<void, ConfigDeleter> config_;
     std::map<std::string, std::optional<FaceFile>> resolved_;
     std::map<std::pair<FaceFile, int>, std::shared_ptr<FontInstance>, std::less<>> opened_;
 };

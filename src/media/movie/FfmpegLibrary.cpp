@@ -9,11 +9,29 @@ extern "C" {
 #include <libswscale/version.h>
 }
 
+#ifndef QUILLA_FFMPEG_LINKED
 #include <dlfcn.h>
+#endif
 
 namespace quilla {
 
 namespace {
+
+#ifdef QUILLA_FFMPEG_LINKED
+// Built with FFmpeg linked in (the browser, which loads no libraries at run
+// time): the functions are simply the program's own.
+struct Loaded {
+    FfmpegLibrary library;
+    bool ok = true;
+    std::string why;
+
+    Loaded() {
+#define QUILLA_FFMPEG_TAKE(lib, name) library.name = &::name;
+        QUILLA_FFMPEG_FUNCTIONS(QUILLA_FFMPEG_TAKE)
+#undef QUILLA_FFMPEG_TAKE
+    }
+};
+#else
 
 void* openLibrary(const char* file, std::string& why) {
     // Kept for the life of the process: frames and contexts made by a
@@ -51,6 +69,7 @@ struct Loaded {
         ok = true;
     }
 };
+#endif
 
 } // namespace
 
