@@ -333,7 +333,11 @@ bool Program::openArchives() {
 
 void Program::startSound() {
     const bool headless = options_.audio == nullptr;
-    sound_ = std::make_unique<SoundSystem>(clock_, headless ? Decoding::Synchronous : Decoding::Threaded, &trace_);
+    // Beside a device without a thread of its own, sounds decode as they are
+    // pulled, as in headless runs.
+    const bool synchronous = headless || !options_.audio->pullsOnOwnThread();
+    sound_ = std::make_unique<SoundSystem>(clock_, synchronous ? Decoding::Synchronous : Decoding::Threaded,
+                                           &trace_);
     sound_->SetSources(SoundSources::fromArchives(*archives_, *keys_));
     if (headless)
         sound_->OpenVirtualDevice();

@@ -18,6 +18,11 @@ public:
     [[nodiscard]] virtual bool open(Pull pull) = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
+    // Whether the device pulls on a thread of its own, beside which sounds
+    // may decode on threads of theirs. A browser's audio callback runs on the
+    // page's one thread between frames: sounds then decode as they are
+    // pulled.
+    virtual bool pullsOnOwnThread() const = 0;
     static constexpr int sampleRate = 44100;
     static constexpr int channels = 2;
 };

@@ -88,5 +88,12 @@ int main(int argc, char** argv) {
     platform::SteadyTimerDevice timer;
     Trace trace; // off: content errors go to standard error
     Program program(*platform, timer, trace, options);
-    return program.run();
+    if (program.start())
+        // In the browser this returns to the page at once and the program
+        // lives on in its frames.
+        platform::runSdlMainLoop(*platform, [&program] { return program.pass(); },
+                                 [&program] { program.shutdown(); });
+    else
+        program.shutdown();
+    return 0;
 }

@@ -57,6 +57,14 @@ class SdlAudioOutput final : public AudioOutput {
 
     bool isOpen() const override { return device_ != 0; }
 
+    bool pullsOnOwnThread() const override {
+#ifdef __EMSCRIPTEN__
+        return false;
+#else
+        return true;
+#endif
+    }
+
   private:
     static void SDLCALL fill(void* self, Uint8* stream, int bytes) {
         auto* out = static_cast<SdlAudioOutput*>(self);

@@ -8,6 +8,9 @@
 #include "platform/SingleInstance.h"
 #include "platform/sdl/SdlGamepad.h"
 #include "platform/sdl/SdlKeys.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebMainLoop.h"
+#endif
 
 #include <SDL.h>
 
@@ -20,6 +23,10 @@
 namespace quilla::platform {
 
 namespace {
+
+// The share of a browser frame (about 16 ms) the main loop's passes may take
+// before the browser gets its turn to draw and take input.
+constexpr Uint32 kFrameBudgetMs = 8;
 
 // Whether the machine has a graphics device a GL driver could use. Without
 // one, SDL's accelerated renderer is Mesa's CPU rasteriser: its code
@@ -78,7 +85,13 @@ class SdlPlatform final : public Platform {
     ~SdlPlatform() override;
 
     InstanceCheck claimSingleInstance(const std::string& name) override {
+#ifdef __EMSCRIPTEN__
+        // Every tab is a program of its own; there is nothing to raise.
+        (void)name;
+        return InstanceCheck::First;
+#else
         return instance_.claim(name);
+#endif
     }
     MessageBoxAnswer showMessageBox(const std::string& title, const std::string& text,
                                     MessageBoxStyle style) override;
@@ -88,9 +101,23 @@ class SdlPlatform final : public Platform {
     std::vector<std::pair<std::string, std::string>> videoDevices() override;
     std::vector<std::pair<std::string, std::string>> soundDevices() override;
     void sleepMilliseconds(int ms) override {
+#ifdef __EMSCRIPTEN__
+        // The page must not block: the next pass is due at once, within
+        // this frame while it has time left.
+        (void)ms;
+        restUntil_ = SDL_GetTicks();
+#else
         if (ms > 0) SDL_Delay(static_cast<Uint32>(ms));
+#endif
     }
     void waitForEvent(int timeoutMs) override;
+
+    // Whether the main loop's next pass is due: input is waiting or the last
+    // pass's rest is over. Only the browser's frame loop asks; everywhere
+    // else the passes block in their rests.
+    bool passDue();
+    // Shows a picture still held back when the browser's frame ends.
+    void finishFrame();
 
     [[nodiscard]] bool createWindow(const std::string& title, int width, int height) override;
     void destroyWindow() override;
@@ -99,11 +126,16 @@ class SdlPlatform final : public Platform {
     ScreenMode screenMode() const override;
     bool displayModeUsable(int displayMode) override;
     void setScaling(Scaling scaling) override;
+    // A page cannot be minimised or brought back: both do nothing there.
     void minimiseWindow() override {
+#ifndef __EMSCRIPTEN__
         if (window_) SDL_MinimizeWindow(window_);
+#endif
     }
     void restoreWindow() override {
+#ifndef __EMSCRIPTEN__
         if (window_) SDL_RestoreWindow(window_);
+#endif
     }
     void raiseWindow() override;
 
@@ -191,6 +223,8 @@ class SdlPlatform final : public Platform {
     // what it was given between pictures.
     bool keepsImage_ = false;
     FrameTimeLog* frameTimes_ = nullptr;
+    // In the browser: until when, in SDL ticks, the last pass asked to rest.
+    Uint32 restUntil_ = 0;
 };
 
 SdlPlatform::~SdlPlatform() {
@@ -249,6 +283,11 @@ MessageBoxAnswer SdlPlatform::showMessageBox(const std::string& title, const std
 }
 
 bool SdlPlatform::openUrl(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // A page opens web addresses in a new tab; the game's own files (the
+    // help file) are inside the page's data, where no tab can reach them.
+    if (url.find("://") == std::string::npos) return false;
+#endif
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     if (!desktopHasHandler(url)) return false;
     return SDL_OpenURL(url.c_str()) == 0;
@@ -309,7 +348,13 @@ DesktopInfo SdlPlatform::desktop() {
     // little for it (the events it brings stay queued). Without a window
     // manager it stays unknown and counts as none.
     int top = 0, left = 0, bottom = 0, right = 0;
-    if (window_) {
+#ifdef __EMSCRIPTEN__
+    // A canvas has no frame, and the page must not wait.
+    const bool framed = false;
+#else
+    const bool framed = window_ != nullptr;
+#endif
+    if (framed) {
         for (int wait = 0; wait < 25; ++wait) {
             SDL_PumpEvents();
             if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && top > 0)
@@ -479,16 +524,24 @@ void SdlPlatform::setUpPacing() {
 
 void SdlPlatform::waitForEvent(int timeoutMs) {
     int timeout = std::max(0, timeoutMs);
+    // A held D-pad repeats on SDL's clock, which no event marks.
+    if (const auto due = gamepad_.repeatDueMs()) {
+        const auto left = static_cast<Sint32>(*due - SDL_GetTicks());
+        timeout = std::min(timeout, std::max(0, static_cast<int>(left)));
+    }
+#ifdef __EMSCRIPTEN__
+    // The page must not block: the rest is kept, and the frame loop runs no
+    // pass until it is over or input comes. A picture is shown as it comes;
+    // the browser shows it with its next frame.
+    restUntil_ = SDL_GetTicks() + static_cast<Uint32>(timeout);
+    if (framePending_) redraw(true);
+    return;
+#endif
     if (framePending_) {
         const auto wait = pacer_.untilDue(FramePacer::Clock::now());
         // Rounded up: waking before the picture's turn would only wait again.
         const auto ms = std::chrono::ceil<std::chrono::milliseconds>(wait).count();
         timeout = std::min(timeout, static_cast<int>(ms));
-    }
-    // A held D-pad repeats on SDL's clock, which no event marks.
-    if (const auto due = gamepad_.repeatDueMs()) {
-        const auto left = static_cast<Sint32>(*due - SDL_GetTicks());
-        timeout = std::min(timeout, std::max(0, static_cast<int>(left)));
     }
     if (pending_.empty() && timeout > 0) {
         if (timeout <= kSleepOnlyMs) {
@@ -845,7 +898,45 @@ void SdlPlatform::warpCursor(int x, int y) {
     SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
+bool SdlPlatform::passDue() {
+    if (!pending_.empty()) return true;
+    if (static_cast<Sint32>(SDL_GetTicks() - restUntil_) >= 0) return true;
+    SDL_PumpEvents();
+    return SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) == SDL_TRUE;
+}
+
+void SdlPlatform::finishFrame() {
+    if (framePending_) redraw(true);
+}
+
 } // namespace
+
+void runSdlMainLoop(Platform& platform, const std::function<bool()>& pass,
+                    const std::function<void()>& finish) {
+#ifdef __EMSCRIPTEN__
+    // The browser calls back once a frame; a pass that rests ends the frame's
+    // work, one that has more to do is followed by another while the frame
+    // has time left, as the desktop's loop would run it after a short sleep.
+    auto& sdl = static_cast<SdlPlatform&>(platform);
+    web::runFrameLoop([&sdl, pass, finish] {
+        const Uint32 start = SDL_GetTicks();
+        while (sdl.passDue()) {
+            if (!pass()) {
+                finish();
+                return false;
+            }
+            if (SDL_GetTicks() - start >= kFrameBudgetMs) break;
+        }
+        sdl.finishFrame();
+        return true;
+    });
+#else
+    (void)platform;
+    while (pass()) {
+    }
+    finish();
+#endif
+}
 
 std::unique_ptr<Platform> createSdlPlatform(FrameTimeLog* frameTimes) {
     // The engine handles losing the focus in full screen itself (it goes
