@@ -1,5 +1,10 @@
 # Every third-party library comes from the system (Debian packages listed in
 # scripts/packages.txt); nothing is bundled.
+if(EMSCRIPTEN)
+  # The browser build finds the static libraries scripts/web/build.sh made.
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(ZLIB REQUIRED)
