@@ -215,21 +215,40 @@ try {
   check(ok, 'the title comes back after the reload');
   const saves = await page.evaluate(() => window.Module.FS.readdir('/game/save'));
   check(saves.includes('quil0001.sav'), 'the quick save is in the saves after the reload', saves.join(' '));
-  await clickAt(690, 109);
   // The title fades out and the load screen in: it is there once the
-  // picture is far from the title and holds still.
-  let previous = null, still = false;
-  for (const end = Date.now() + 20000; Date.now() < end && !still;) {
-    const now = await shot();
-    still = previous && differing(now, path.join(refDir, 'title.png')) > 100000 && differing(now, previous) === 0;
-    previous = path.join(outDir, 'previous.png');
-    execFileSync('cp', [now, previous]);
-    await sleep(200);
+  // picture is far from the title and holds still. (A click that came while
+  // the page was still busy starting is given again.)
+  let previous = null, still = false, away = false;
+  for (let attempt = 0; attempt < 3 && !still; attempt++) {
+    if (!away) await clickAt(690, 109);
+    for (const end = Date.now() + 10000; Date.now() < end && !still;) {
+      const now = await shot();
+      away = differing(now, path.join(refDir, 'title.png')) > 100000;
+      still = previous && away && differing(now, previous) === 0;
+      previous = path.join(outDir, 'previous.png');
+      execFileSync('cp', [now, previous]);
+      await sleep(200);
+    }
   }
   check(still, 'the title opens the load screen');
   await clickAt(200, 180, 2);
   [ok, diff] = await waitFor(path.join(refDir, 'message1.png'), TEXT_TOLERANCE, 20000, TEXT_LINE);
   check(ok, 'loading the quick save brings back its message', `${diff} pixels of the text line differ`);
+
+  // --- a window command the page cannot carry out ----------------------------
+  // Backspace hides the game to the tray and silences it; a page cannot be
+  // hidden, so the game must come straight back with its sound.
+  const soundFor = async (ms) => {
+    await page.evaluate(() => { window.quillaAudio.nonzero = 0; });
+    await sleep(ms);
+    return page.evaluate(() => window.quillaAudio.nonzero);
+  };
+  const before = await soundFor(1500);
+  await page.keyboard.press('Backspace');
+  await sleep(500);
+  const after = await soundFor(1500);
+  check(before > 0 && after > before / 4, 'the game hidden to the tray comes straight back with its sound',
+        `${before} samples not silent in 1.5 s before, ${after} after`);
 
   if (logs.length) writeFileSync(path.join(outDir, 'console.txt'), logs.join('\n') + '\n');
 } catch (e) {

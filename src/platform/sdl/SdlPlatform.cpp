@@ -126,12 +126,19 @@ class SdlPlatform final : public Platform {
     ScreenMode screenMode() const override;
     bool displayModeUsable(int displayMode) override;
     void setScaling(Scaling scaling) override;
-    // A page cannot be minimised or brought back: both do nothing there.
     void minimiseWindow() override {
-#ifndef __EMSCRIPTEN__
+#ifdef __EMSCRIPTEN__
+        // A page cannot be minimised: it answers as a window brought straight
+        // back would, so that nothing (the silenced sound of a game hidden
+        // to the tray) waits for a restore that cannot come.
+        InputEvent restored;
+        restored.type = InputEvent::Type::Restored;
+        pending_.push_back(restored);
+#else
         if (window_) SDL_MinimizeWindow(window_);
 #endif
     }
+    // A page cannot be brought back either: it never went.
     void restoreWindow() override {
 #ifndef __EMSCRIPTEN__
         if (window_) SDL_RestoreWindow(window_);
