@@ -73,14 +73,25 @@ fetch() {
 }
 
 emver=$(emcc --version | sed -n '1s/.* \([0-9][0-9.]*\) .*/\1/p')
+# The libraries' recipes (this part of the script, up to the program): a
+# changed option builds them again.
+recipe=$(sed -n '1,/^# --- The demo game/p' "$0" | md5sum | cut -c1-8)
 common_flags="-O2"
 declare -A prefix
 
 # lib NAME PACKAGE: sets prefix[NAME] and says whether it is still to be built.
 lib() {
   local name=$1 pkg=$2
-  prefix[$name]="$cache/lib/$pkg-$(version_of "$pkg")-em$emver"
+  prefix[$name]="$cache/lib/$pkg-$(version_of "$pkg")-em$emver-$recipe"
   [ ! -f "${prefix[$name]}/.done" ]
+}
+
+# logged LOG COMMAND...: runs the command with its output in LOG, whose end
+# is shown when it fails.
+logged() {
+  local log=$1
+  shift
+  "$@" >>"$log" 2>&1 || { tail -30 "$log" >&2; return 1; }
 }
 
 finish() {  # marks a library done and drops its sources
@@ -92,19 +103,17 @@ finish() {  # marks a library done and drops its sources
 cmake_lib() {  # cmake_lib NAME SRC [ROOTS] -- cmake options
   local name=$1 src=$2 roots=$3
   shift 3
-  emcmake cmake -S "$src" -B "$src/_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  logged "$src/_build.log" emcmake cmake -S "$src" -B "$src/_build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="${prefix[$name]}" -DCMAKE_C_FLAGS="$common_flags" \
-    -DCMAKE_FIND_ROOT_PATH="$roots" -DBUILD_SHARED_LIBS=OFF "$@" >"$src/_cmake.log" 2>&1 ||
-    { tail -30 "$src/_cmake.log" >&2; return 1; }
-  cmake --build "$src/_build" -j "$jobs" >"$src/_build.log" 2>&1 ||
-    { tail -30 "$src/_build.log" >&2; return 1; }
-  cmake --install "$src/_build" >/dev/null
+    -DCMAKE_FIND_ROOT_PATH="$roots" -DBUILD_SHARED_LIBS=OFF "$@"
+  logged "$src/_build.log" cmake --build "$src/_build" -j "$jobs"
+  logged "$src/_build.log" cmake --install "$src/_build"
 }
 
 if lib zlib zlib; then
   src=$(fetch zlib)
-  (cd "$src" && CFLAGS="$common_flags" emconfigure ./configure --static --prefix="${prefix[zlib]}" >/dev/null &&
-     emmake make -j "$jobs" libz.a >/dev/null && emmake make install >/dev/null)
+  (cd "$src" && CFLAGS="$common_flags" logged _build.log emconfigure ./configure --static --prefix="${prefix[zlib]}" &&
+     logged _build.log emmake make -j "$jobs" libz.a && logged _build.log emmake make install)
   finish zlib zlib
 fi
 
@@ -155,19 +164,20 @@ if lib nettle nettle; then
   src=$(fetch nettle)
   # The timestamps keep autoconf from running again.
   (cd "$src" && touch -r configure.ac aclocal.m4 && touch configure config.h.in &&
-     CFLAGS="$common_flags" emconfigure ./configure --host=i686-pc-linux-gnu --prefix="${prefix[nettle]}" \
-       --disable-shared --enable-static --disable-assembler --enable-mini-gmp --disable-openssl \
-       --disable-documentation >/dev/null &&
-     emmake make -j "$jobs" >/dev/null && emmake make install >/dev/null)
+     CFLAGS="$common_flags" logged _build.log emconfigure ./configure --host=i686-pc-linux-gnu \
+       --prefix="${prefix[nettle]}" --disable-shared --enable-static --disable-assembler \
+       --enable-mini-gmp --disable-openssl --disable-documentation &&
+     logged _build.log emmake make -j "$jobs" && logged _build.log emmake make install)
   finish nettle nettle
 fi
 
 if lib fftw fftw3; then
   src=$(fetch fftw3)
-  (cd "$src" && CFLAGS="$common_flags" emconfigure ./configure --host=i686-pc-linux-gnu \
+  # Its config.sub knows no WebAssembly host; the i686 one builds plain C.
+  (cd "$src" && CFLAGS="$common_flags" logged _build.log emconfigure ./configure --host=i686-pc-linux-gnu \
        --prefix="${prefix[fftw]}" --disable-shared --enable-static --disable-fortran \
-       --disable-doc --disable-threads --disable-sse2 --disable-avx >/dev/null &&
-     emmake make -j "$jobs" >/dev/null && emmake make install >/dev/null)
+       --disable-doc --disable-threads --disable-sse2 --disable-avx &&
+     logged _build.log emmake make -j "$jobs" && logged _build.log emmake make install)
   finish fftw fftw3
 fi
 
@@ -175,7 +185,7 @@ if lib ffmpeg ffmpeg; then
   src=$(fetch ffmpeg)
   # Only what the movies need: MPEG program streams and AVI, MPEG-1/2 video,
   # MPEG audio and PCM, and the two converters.
-  (cd "$src" && emconfigure ./configure --prefix="${prefix[ffmpeg]}" \
+  (cd "$src" && logged _build.log emconfigure ./configure --prefix="${prefix[ffmpeg]}" \
        --enable-cross-compile --target-os=none --arch=x86_32 --cpu=generic \
        --cc=emcc --cxx=em++ --ar=emar --ranlib=emranlib --nm=emnm \
        --extra-cflags="$common_flags" \
@@ -184,12 +194,10 @@ if lib ffmpeg ffmpeg; then
        --disable-network --disable-autodetect --disable-debug --disable-runtime-cpudetect \
        --disable-avdevice --disable-avfilter --disable-postproc \
        --enable-avformat --enable-avcodec --enable-swscale --enable-swresample \
-       --enable-demuxer=mpegps,mpegvideo,avi,mp3,wav \
+       --enable-demuxer=mpegps,avi \
        --enable-decoder=mpeg1video,mpeg2video,mp2,mp2float,mp3,mp3float,pcm_s16le,pcm_u8 \
-       --enable-parser=mpegvideo,mpegaudio --enable-protocol=file >"$src/_configure.log" 2>&1 ||
-       { tail -30 "$src/_configure.log" >&2; exit 1; }
-     emmake make -j "$jobs" >"$src/_build.log" 2>&1 || { tail -30 "$src/_build.log" >&2; exit 1; }
-     emmake make install >/dev/null)
+       --enable-parser=mpegvideo,mpegaudio &&
+     logged _build.log emmake make -j "$jobs" && logged _build.log emmake make install)
   finish ffmpeg ffmpeg
 fi
 
