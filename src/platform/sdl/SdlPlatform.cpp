@@ -293,7 +293,7 @@ bool SdlPlatform::openUrl(const std::string& url) {
 #ifdef __EMSCRIPTEN__
     // A page opens web addresses in a new tab; the game's own files (the
     // help file) are inside the page's data, where no tab can reach them.
-    if (url.find("://") == std::string::npos) return false;
+    if (url.rfind("file://", 0) == 0 || url.find("://") == std::string::npos) return false;
 #endif
 #if SDL_VERSION_ATLEAST(2, 0, 14)
     if (!desktopHasHandler(url)) return false;
