@@ -240,6 +240,11 @@ cmp -s "$out/generated/cp932-table.inc.new" "$out/generated/cp932-table.inc" ||
 rm -f "$out/generated/cp932-table.inc.new"
 
 prefixes=$(IFS=';'; echo "${prefix[*]}")
+# Other libraries than last time: CMake's cached findings name the old ones.
+if [ -f "$out/CMakeCache.txt" ] &&
+   ! grep -qxF "QUILLA_WEB_PREFIXES:STRING=$prefixes" "$out/CMakeCache.txt"; then
+  rm -f "$out/CMakeCache.txt"
+fi
 emcmake cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUILLA_BENCH=OFF \
   -DQUILLA_WEB_PREFIXES="$prefixes" -DQUILLA_CP932_TABLE="$out/generated/cp932-table.inc" $(command -v ccache >/dev/null &&
   echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache) >/dev/null
