@@ -40,6 +40,12 @@ add_library(quilla_ffmpeg_headers INTERFACE)
 target_link_libraries(quilla_ffmpeg_headers INTERFACE PkgConfig::FFMPEG)
 target_compile_definitions(quilla_ffmpeg_headers INTERFACE QUILLA_FFMPEG_LINKED)
 pkg_check_modules(FFTW3 REQUIRED IMPORTED_TARGET fftw3)
+# Reading aloud loads libspeechd at run time, which a page cannot: it stays
+# silent there. Only the declarations of the machine's header are used.
+find_path(QUILLA_SPEECHD_INCLUDE libspeechd.h PATHS /usr/include/speech-dispatcher
+          NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+add_library(quilla_speechd_headers INTERFACE)
+target_include_directories(quilla_speechd_headers INTERFACE "${QUILLA_SPEECHD_INCLUDE}")
 
 # The C library has no CP932 converter: the text code takes the table
 # scripts/web/build.sh wrote from the build machine's.
