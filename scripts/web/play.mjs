@@ -217,14 +217,16 @@ try {
   check(saves.includes('quil0001.sav'), 'the quick save is in the saves after the reload', saves.join(' '));
   // The title fades out and the load screen in: it is there once the
   // picture is far from the title and holds still. (A click that came while
-  // the page was still busy starting is given again.)
+  // the page was still busy starting, and left the title as it was, is given
+  // again.)
   let previous = null, still = false, away = false;
   for (let attempt = 0; attempt < 3 && !still; attempt++) {
     if (!away) await clickAt(690, 109);
     for (const end = Date.now() + 10000; Date.now() < end && !still;) {
       const now = await shot();
-      away = differing(now, path.join(refDir, 'title.png')) > 100000;
-      still = previous && away && differing(now, previous) === 0;
+      away = away || differing(now, path.join(refDir, 'title.png')) > 0;
+      const loadScreen = differing(now, path.join(refDir, 'title.png')) > 100000;
+      still = previous && loadScreen && differing(now, previous) === 0;
       previous = path.join(outDir, 'previous.png');
       execFileSync('cp', [now, previous]);
       await sleep(200);
