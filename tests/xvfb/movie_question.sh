@@ -28,22 +28,32 @@ capture() {
   x import -window "$window" "$work/$1.png" || fail "the window could not be captured"
   [[ -z "$shots" ]] || cp "$work/$1.png" "$shots/"
 }
-# The middle of the picture, where the box stands, and a corner of it.
+# The middle of the picture, where the box stands, and the band above the
+# box, where only the movie is.
 middle_of() { convert "$work/$1.png" -crop 160x60+320+270 +repage "$work/$1-middle.png"; }
-corner_of() { convert "$work/$1.png" -crop 200x120+0+0 +repage "$work/$1-corner.png"; }
+corner_of() { convert "$work/$1.png" -crop 800x240+0+0 +repage "$work/$1-corner.png"; }
 same() { [[ "$(compare -metric AE "$work/$1.png" "$work/$2.png" null: 2>&1 || true)" == "0" ]]; }
 
 capture movie
 x xdotool key --window "$window" alt+F4
 sleep 0.5
 capture question-1
-sleep 0.4
-capture question-2
 kill -0 "$quilla_pid" 2>/dev/null || fail "the program ended without an answer"
-for s in movie question-1 question-2; do middle_of "$s"; corner_of "$s"; done
+for s in movie question-1; do middle_of "$s"; corner_of "$s"; done
 same movie-middle question-1-middle && fail "no question is drawn over the movie"
-same question-1-middle question-2-middle || fail "the question did not stay on the screen"
-same question-1-corner question-2-corner && fail "the movie stood still under the question"
+# The movie goes on around the box: within a few tenths of a second the band
+# above it changes (a still stretch of the movie, or a loaded machine, may
+# take more than one look), while the box stays exactly as it was.
+moved=""
+for _ in $(seq 10); do
+  sleep 0.3
+  capture question-2
+  middle_of question-2
+  corner_of question-2
+  same question-1-middle question-2-middle || fail "the question did not stay on the screen"
+  if ! same question-1-corner question-2-corner; then moved=1; break; fi
+done
+[[ -n "$moved" ]] || fail "the movie stood still under the question"
 
 x xdotool key --window "$window" n
 sleep 0.5
