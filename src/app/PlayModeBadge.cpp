@@ -83,6 +83,7 @@ void PlayModeBadge::setOnScreen(bool on) {
         layers_->SetZ(layer_, kZ);
         layers_->SetSourceRect(layer_);
         layers_->SetBlend(layer_, false);
+        layer_.setOverTransitions(true);
         layers_->SetPosition(layer_, kX, kY, Force::Yes);
     }
     layers_->SetShown(layer_, true);

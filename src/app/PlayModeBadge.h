@@ -17,8 +17,9 @@ enum class PlayModeShown { None, Auto, Skip };
 // the game plays by itself: "AUTO" during auto play, "SKIP" while skipping
 // (skip mode, or Ctrl held). It lies over the game and its notices, under the
 // save and configuration screens, the menus and the question boxes, and it is
-// never part of a picture taken of the game (LeftOut). Without a layer list
-// it keeps its state unseen.
+// never part of a picture taken of the game (LeftOut; while a transition
+// runs, the display draws it over each frame it shows instead). Without a
+// layer list it keeps its state unseen.
 class PlayModeBadge {
   public:
     static constexpr int kZ = 988000;

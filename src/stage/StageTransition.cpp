@@ -13,6 +13,33 @@ namespace quilla {
 namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
+
+// Keeps layers out of a capture for its lifetime: those that float over
+// transitions (the display shows them over each frame instead) and, for
+// the old picture, the animation layers of the second foreground part. A
+// plain store: the screen is not marked changed.
+class HeldBack {
+  public:
+    enum class SecondForeground { Kept, Held };
+    HeldBack(const LayerList& layers, SecondForeground foregroundB) {
+        for (Layer* layer : layers.Layers())
+            if (layer->enabled() &&
+                (layer->overTransitions() || (foregroundB == SecondForeground::Held &&
+                                              layer->z() == animationDepth::kForegroundB))) {
+                layer->setEnabled(false);
+                held_.push_back(layer);
+            }
+    }
+    ~HeldBack() {
+        for (Layer* layer : held_)
+            layer->setEnabled(true);
+    }
+    HeldBack(const HeldBack&) = delete;
+    HeldBack& operator=(const HeldBack&) = delete;
+
+  private:
+    std::vector<Layer*> held_;
+};
 } // namespace
 
 StageTransition::StageTransition(LayerList& layers, StageBuffers& buffers, Layer& currentFrame,
@@ -50,20 +77,22 @@ void StageTransition::composeOldPicture(CaptureArea area) {
     // The composition leaves out the animation layers of the background,
     // the stands and the first foreground part, but not those of the second
     // part: here they are held back too. The old stage's were painted into
-    // its buffer, the new stage's belong to the new picture. A plain store:
-    // the screen is not marked changed.
-    std::vector<Layer*> held;
-    for (Layer* layer : layers_.Layers())
-        if (layer->z() == animationDepth::kForegroundB && layer->enabled()) {
-            layer->setEnabled(false);
-            held.push_back(layer);
-        }
+    // its buffer, the new stage's belong to the new picture.
+    const HeldBack held(layers_, HeldBack::SecondForeground::Held);
+    compose(old_, area, AnimationLayers::Skip, SnapshotLayers::Skip);
+}
+
+void StageTransition::composeNewPicture(CaptureArea area) {
+    const HeldBack held(layers_, HeldBack::SecondForeground::Kept);
+    compose(new_, area, AnimationLayers::Include, SnapshotLayers::Include);
+}
+
+void StageTransition::compose(Surface& picture, CaptureArea area, AnimationLayers animation,
+                              SnapshotLayers snapshot) {
     if (area == CaptureArea::Changed)
-        (void)layers_.ComposeDirty(old_, AnimationLayers::Skip, SnapshotLayers::Skip);
+        (void)layers_.ComposeDirty(picture, animation, snapshot);
     else
-        layers_.ComposeAll(old_, AnimationLayers::Skip, SnapshotLayers::Skip);
-    for (Layer* layer : held)
-        layer->setEnabled(true);
+        layers_.ComposeAll(picture, animation, snapshot);
 }
 
 bool StageTransition::begin(const StageAnimations* old, int method, int speed, int drawInterval,
@@ -81,13 +110,20 @@ bool StageTransition::begin(const StageAnimations* old, int method, int speed, i
     }
     composeOldPicture(CaptureArea::Whole);
     showNewPicture(true);
-    layers_.ComposeAll(new_, AnimationLayers::Include, SnapshotLayers::Include);
+    composeNewPicture(CaptureArea::Whole);
     showNewPicture(false);
     if (DirtyRegion* region = layers_.Region()) region->Clear();
     layers_.SetChanged(false);
 
     if (!runner_.start(method, speed, &old_, &new_, output_, drawInterval, random)) return false;
     if (display_) {
+        // The screen still holds the picture composed before, floating
+        // layers and all, and a method that draws only part of it at each
+        // step would keep them there: their areas are the old picture's now.
+        for (const Layer* layer : layers_.OverTransitions()) {
+            const Rect area = layer->screenRect().intersect(old_.bounds());
+            if (!area.empty()) (void)output_->Copy(old_, area, area.left, area.top);
+        }
         display_->setTransitionRunning(true, std::move(interrupt));
         holdsDisplay_ = true;
     }
@@ -103,7 +139,7 @@ bool StageTransition::pass(std::uint32_t clock, std::uint32_t now, bool finishNo
             composeOldPicture(CaptureArea::Changed);
             showNewPicture(true);
             *region = changed;
-            layers_.ComposeDirty(new_, AnimationLayers::Include, SnapshotLayers::Include);
+            composeNewPicture(CaptureArea::Changed);
             showNewPicture(false);
             region->Clear();
             layers_.SetChanged(false);

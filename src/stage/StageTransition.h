@@ -1,5 +1,6 @@
 #pragma once
 
+#include "media/layer/LayerList.h"
 #include "media/surface/Surface.h"
 #include "stage/TransitionRunner.h"
 
@@ -10,7 +11,6 @@ namespace quilla {
 
 class DisplayDevice;
 class Layer;
-class LayerList;
 class Random;
 class StageAnimations;
 class StageBuffers;
@@ -61,6 +61,11 @@ class StageTransition {
     // rectangles.
     enum class CaptureArea { Whole, Changed };
     void composeOldPicture(CaptureArea area);
+    // Renders the new picture (the back buffers are shown meanwhile), over
+    // the whole screen or only in the changed rectangles.
+    void composeNewPicture(CaptureArea area);
+    void compose(Surface& picture, CaptureArea area, AnimationLayers animation,
+                 SnapshotLayers snapshot);
     void showNewPicture(bool shown);
     void ended();
 

@@ -166,4 +166,63 @@ TEST(PlayModeBadgePlay, AScreenshotIsTakenWithoutItAndItStaysOnScreen) {
     EXPECT_EQ(play.pixel(kX + 1, kY + 1), kFill);
 }
 
+// The picture the window shows now (0xRRGGBB).
+std::uint32_t shown(GamePlay& play, int x, int y) {
+    return play.platform().screen()[static_cast<std::size_t>(y) * 800 + x] & 0xFFFFFF;
+}
+
+TEST(PlayModeBadgePlay, PicturesTakenDuringATransitionLeaveItOutWhileTheWindowKeepsIt) {
+    // A slow cross-fade from dark to light while auto play waits it out.
+    constexpr std::uint32_t kDark = 0x202020;
+    GameFiles files;
+    files
+        .script("start.sc", ".stage * dark.png 0 0\n.wait 30\n.transition 0 * 1\n"
+                            ".stage * light.png 0 0\n.wait 3000\n")
+        .picture("bg", "dark.png", test::solid(800, 600, 0xFF000000u | kDark))
+        .picture("bg", "light.png", test::solid(800, 600, 0xFF000000u | kStage));
+    files.save["sysparams.txt"] = "autoSaveCycle\t0\n";
+    GamePlay play(files);
+    play.act("key Alt+A");
+    // The first stage comes in through a transition too; the second is the
+    // slow one.
+    const long begun = play.runUntilTraced("\tstage\ttransition\t", 200, 2);
+    ASSERT_GE(begun, 0) << play.trace();
+    // F12 at once, before the transition has drawn, and again halfway; each
+    // pass meanwhile shows the badge.
+    play.act("key F12");
+    for (std::uint32_t tick = 1; tick <= 400; ++tick) {
+        if (tick == 300) play.act("key F12");
+        play.runUntil(static_cast<std::uint32_t>(begun) + tick);
+        ASSERT_EQ(shown(play, kX, kY), kAutoFrame) << "tick " << tick;
+        ASSERT_EQ(shown(play, kX + 1, kY + 1), kFill) << "tick " << tick;
+    }
+    ASSERT_EQ(play.lines("\tstage\ttransition-end").size(), 1u) << "the transition ended early";
+    // It is under way: the window shows neither picture whole.
+    const std::uint32_t midway = shown(play, 400, 300);
+    EXPECT_NE(midway, kDark);
+    EXPECT_NE(midway, kStage);
+
+    std::vector<std::filesystem::path> shots;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(play.gameDir() / "save" / "screenshots"))
+        shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 2u) << play.trace();
+    for (const auto& file : shots) {
+        SCOPED_TRACE(file.filename().string());
+        Surface shot;
+        ASSERT_TRUE(DecodePngBytes(shot, test::readFile(file), AlphaMode::Keep));
+        // The badge's corner shows what the stage shows beside it.
+        const std::uint32_t stage = shot.GetPixelRaw(200, 10) & 0xFFFFFF;
+        for (const auto& [x, y] : {std::pair{kX, kY}, {kX + 1, kY + 1}, {kX + 20, kY + 10}})
+            EXPECT_EQ(shot.GetPixelRaw(x, y) & 0xFFFFFF, stage) << x << "," << y;
+    }
+
+    // A quick save ends the transition first; its thumbnail is of the new
+    // stage alone.
+    play.act("key Alt+Q");
+    play.runUntil(play.now() + 3);
+    ASSERT_GE(play.tickOf("\tsave\tquil0001.sav"), 0) << play.trace();
+    EXPECT_EQ(thumbnailBlock(play.gameDir() / "save" / "quil0001.png"), kStage);
+}
+
 } // namespace

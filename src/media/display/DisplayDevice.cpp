@@ -50,7 +50,10 @@ void DisplayDevice::repaint(const Surface* source) {
     const Surface& picture = source ? *source : screen_;
     if (!picture.is32())
         return;
-    presentWhole(picture);
+    if (transitionRunning_ && &picture == &screen_)
+        presentOverTransition();
+    else
+        presentWhole(picture);
     if (ticks_)
         lastFullRepaint_ = ticks_();
 }
@@ -61,6 +64,30 @@ void DisplayDevice::presentArea(const Rect& area) {
         return;
     platform_.present(reinterpret_cast<const std::uint32_t*>(screen_.data()), screen_.width(), screen_.height(),
                       screen_.pitch() / 4, {r}, false);
+}
+
+void DisplayDevice::presentOverTransition() {
+    // The floating layers are drawn into the screen surface for this
+    // presentation only and the pixels under them put back after it: the
+    // surface is what screenshots and thumbnails are taken of, and the
+    // transition draws on from it.
+    struct Under {
+        Rect area;
+        Surface pixels;
+    };
+    std::vector<Under> under;
+    for (const Layer* layer : layers_.OverTransitions()) {
+        Under saved{layer->screenRect().intersect(kScreenRect), Surface()};
+        if (saved.area.empty() || !saved.pixels.Create(saved.area.width(), saved.area.height(), 32))
+            continue;
+        (void)saved.pixels.Copy(screen_, saved.area, 0, 0);
+        layer->DrawInto(screen_);
+        under.push_back(std::move(saved));
+    }
+    presentWhole(screen_);
+    // Newest first, so that overlapping layers leave the oldest pixels.
+    for (auto it = under.rbegin(); it != under.rend(); ++it)
+        (void)screen_.Copy(it->pixels, it->area.left, it->area.top);
 }
 
 void DisplayDevice::presentWhole(const Surface& source) {

@@ -23,7 +23,9 @@ public:
     // the whole screen first. Nothing happens while a transition draws the
     // screen itself.
     void render(bool forceFull, bool present);
-    // Shows the whole of `source` (the screen surface when none).
+    // Shows the whole of `source` (the screen surface when none). While a
+    // transition runs, the layers that float over it are shown on the
+    // screen surface too, though the surface itself never keeps them.
     void repaint(const Surface* source = nullptr);
     // Shows one area of the screen surface as it stands, composing nothing
     // (a movie draws its pictures straight into the screen).
@@ -51,6 +53,7 @@ public:
 
 private:
     void presentWhole(const Surface& source);
+    void presentOverTransition();
 
     platform::Platform& platform_;
     LayerList& layers_;

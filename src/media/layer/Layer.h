@@ -31,6 +31,10 @@ class Layer {
     Surface* secondSurface() const { return second_; }
     Surface* ownedSurface() const { return owned_.get(); }
     bool snapshotOnly() const { return snapshotOnly_; }
+    // Drawn over a running transition in what the window shows, never into
+    // the transition's pictures nor the screen surface (the engine's own
+    // labels, which no picture taken of the game may hold).
+    bool overTransitions() const { return overTransitions_; }
     bool enabled() const { return enabled_; }
     bool shown() const { return shown_; }
     bool blend() const { return blend_; }
@@ -51,6 +55,7 @@ class Layer {
     void setSecondSurface(Surface* surface) { second_ = surface; }
     void setOwnedSurface(std::unique_ptr<Surface> surface) { owned_ = std::move(surface); }
     void setSnapshotOnly(bool on) { snapshotOnly_ = on; }
+    void setOverTransitions(bool on) { overTransitions_ = on; }
     void setEnabled(bool on) { enabled_ = on; }
     void setKeyed(bool on) { keyed_ = on; }
 
@@ -69,6 +74,7 @@ class Layer {
     Surface* second_ = nullptr;
     std::unique_ptr<Surface> owned_;
     bool snapshotOnly_ = false;
+    bool overTransitions_ = false;
     bool enabled_ = true;
     bool shown_ = false;
     bool blend_ = false;

@@ -199,6 +199,15 @@ bool LayerList::drawable(const Layer& layer, AnimationLayers animation,
     return true;
 }
 
+std::vector<const Layer*> LayerList::OverTransitions() const {
+    std::vector<const Layer*> shown;
+    for (const Layer* layer : layers_)
+        if (layer->overTransitions_ &&
+            drawable(*layer, AnimationLayers::Include, SnapshotLayers::Include))
+            shown.push_back(layer);
+    return shown;
+}
+
 void LayerList::ComposeAll(Surface& dest, AnimationLayers animation,
                            SnapshotLayers snapshot) const {
     if (!isScreen(dest)) return;

@@ -77,6 +77,8 @@ class LayerList {
     DirtyRegion* Region() const { return region_; }
     void SetRegion(DirtyRegion* region) { region_ = region; }
     const std::vector<Layer*>& Layers() const { return layers_; }
+    // The layers marked to float over transitions that would draw now.
+    std::vector<const Layer*> OverTransitions() const;
     void MarkAllDirty();
     // Rectangles the region can still take (0 without a region).
     int FreeRectangles() const;
