@@ -215,17 +215,20 @@ try {
   check(ok, 'the title comes back after the reload');
   const saves = await page.evaluate(() => window.Module.FS.readdir('/game/save'));
   check(saves.includes('quil0001.sav'), 'the quick save is in the saves after the reload', saves.join(' '));
-  // The title fades out and the load screen in: it is there once the
-  // picture is far from the title and holds still. (A click that came while
-  // the page was still busy starting, and left the title as it was, is given
-  // again.)
+  // The title fades out to black, stays black until its music has faded
+  // (about two seconds), and the load screen fades in: it is there once the
+  // picture is far from both the title and black and holds still. (A click
+  // that came while the page was still busy starting, and left the title as
+  // it was, is given again.)
+  const black = path.join(outDir, 'black.png');
+  execFileSync('convert', ['-size', '800x600', 'xc:black', black]);
   let previous = null, still = false, away = false;
   for (let attempt = 0; attempt < 3 && !still; attempt++) {
     if (!away) await clickAt(690, 109);
     for (const end = Date.now() + 10000; Date.now() < end && !still;) {
       const now = await shot();
       away = away || differing(now, path.join(refDir, 'title.png')) > 0;
-      const loadScreen = differing(now, path.join(refDir, 'title.png')) > 100000;
+      const loadScreen = differing(now, path.join(refDir, 'title.png')) > 100000 && differing(now, black) > 100000;
       still = previous && loadScreen && differing(now, previous) === 0;
       previous = path.join(outDir, 'previous.png');
       execFileSync('cp', [now, previous]);
