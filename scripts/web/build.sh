@@ -194,9 +194,9 @@ if lib ffmpeg ffmpeg; then
        --disable-network --disable-autodetect --disable-debug --disable-runtime-cpudetect \
        --disable-avdevice --disable-avfilter --disable-postproc \
        --enable-avformat --enable-avcodec --enable-swscale --enable-swresample \
-       --enable-demuxer=mpegps,avi \
+       --enable-demuxer=mpegps,mpegvideo,avi,mp3,wav \
        --enable-decoder=mpeg1video,mpeg2video,mp2,mp2float,mp3,mp3float,pcm_s16le,pcm_u8 \
-       --enable-parser=mpegvideo,mpegaudio &&
+       --enable-parser=mpegvideo,mpegaudio --enable-protocol=file &&
      logged _build.log emmake make -j "$jobs" && logged _build.log emmake make install)
   finish ffmpeg ffmpeg
 fi
