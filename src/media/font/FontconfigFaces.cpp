@@ -28,6 +28,17 @@ std::optional<FaceFile> fileOf(FcPattern* match) {
     return FaceFile{reinterpret_cast<const char*>(file), index};
 }
 
+// fontconfig's best face for `pattern` after its substitutions (null when
+// none); takes the pattern, and the caller destroys the match.
+FcPattern* bestMatch(FcConfig* config, FcPattern* pattern) {
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    return match;
+}
+
 } // namespace
 
 void FontLibrary::ConfigDeleter::operator()(void* config) const {
@@ -47,11 +58,7 @@ std::optional<FaceFile> FontLibrary::matchFamily(const std::string& utf8Family) 
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return std::nullopt;
     FcPatternAddString(pattern, FC_FAMILY, fcText(utf8Family));
-    FcConfigSubstitute(fc(config_.get()), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(fc(config_.get()), pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = bestMatch(fc(config_.get()), pattern);
     if (!match) return std::nullopt;
     // fontconfig always offers its best guess; only a face that really
     // carries the family name counts as found.
@@ -72,11 +79,7 @@ std::optional<FaceFile> FontLibrary::matchJapanese() {
     if (!pattern) return std::nullopt;
     FcPatternAddString(pattern, FC_LANG, fcText("ja"));
     FcPatternAddBool(pattern, FC_OUTLINE, FcTrue);
-    FcConfigSubstitute(fc(config_.get()), pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(fc(config_.get()), pattern, &result);
-    FcPatternDestroy(pattern);
+    FcPattern* match = bestMatch(fc(config_.get()), pattern);
     if (!match) return std::nullopt;
     // Even a face without Japanese is better than none: Latin text still shows.
     auto found = fileOf(match);
