@@ -80,10 +80,13 @@ bool MoviePlayer::play(const MovieRequest& request) {
     }
 
     // Where the picture goes: -1 centres it; full screen's offsets are the
-    // display's letterbox.
-    const int x = request.x < 0 ? (kScreenWidth - request.width) / 2 : request.x;
-    const int y = request.y < 0 ? (kScreenHeight - request.height) / 2 : request.y;
-    area_ = {x, y, x + std::max(request.width, 0), y + std::max(request.height, 0)};
+    // display's letterbox. A place past the screen's right or bottom edge
+    // shows nothing however far it is, so it is taken as the edge itself
+    // (the script's number may be anything up to the int range's end).
+    const int width = std::max(request.width, 0), height = std::max(request.height, 0);
+    const int x = request.x < 0 ? (kScreenWidth - width) / 2 : std::min(request.x, kScreenWidth);
+    const int y = request.y < 0 ? (kScreenHeight - height) / 2 : std::min(request.y, kScreenHeight);
+    area_ = {x, y, x + width, y + height};
     visible_ = area_.intersect({0, 0, kScreenWidth, kScreenHeight});
     // The screen is composed again from here on: a stage transition still
     // drawing it ends first.

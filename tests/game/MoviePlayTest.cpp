@@ -321,6 +321,12 @@ TEST(MoviePlay, BadMoviesEndWithATraceLineAndTheScriptGoesOn) {
         {"not a movie at all", ".movie 0 m.mpg 800 600 1", "m.mpg", std::string(20000, '\x01'),
          false},
         {"an absurd picture size", ".movie 0 m.mpg 100000 600 1", "m.mpg", good, false},
+        // Sizes and places at the ends of the int range: nothing to draw, and
+        // no arithmetic on them may overflow (the movie plays unseen).
+        {"the least sizes, centred", ".movie 0 m.mpg -2147483648 -2147483648 1 -1 -1", "m.mpg",
+         good, true},
+        {"the farthest place", ".movie 0 m.mpg 800 600 1 2147483647 2147483647", "m.mpg", good,
+         true},
         {"truncated", ".movie 0 m.mpg 800 600 1", "m.mpg", good.substr(0, good.size() / 2), true},
         {"damaged bytes", ".movie 0 m.mpg 800 600 1", "m.mpg", flipped, true},
         {"too few arguments", ".movie 0 m.mpg 800", "m.mpg", good, false},
