@@ -23,7 +23,8 @@ BacklogAndMenu::BacklogAndMenu(Engine& engine, GameRuntime& runtime, StageGame& 
                                GameSound& sound, GameText* text, GameSaves& saves)
     : engine_(engine), runtime_(runtime), stage_(stage), sound_(sound), text_(text),
       saves_(saves) {
-    pictures_ = std::make_unique<ArchiveTextPictures>(engine.archives, engine.keys);
+    pictures_ = std::make_unique<ArchiveTextPictures>(engine.archives, engine.keys,
+                                                      engine.decodedPictures);
     if (text_) {
         BacklogView::Services services;
         services.text = text_;

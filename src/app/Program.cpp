@@ -320,6 +320,7 @@ bool Program::openArchives() {
                      options_.looseDirectory.c_str());
     }
     engine_.archives = archives_;
+    engine_.decodedPictures = options_.archives ? options_.decodedPictures : nullptr;
     // The extras' lists, read once: a bad row is reported here and never again.
     ArchiveScriptSource system(archives_->slot(ArchiveSlot::System), std::nullopt);
     std::vector<ExtrasTables::Problem> problems;
@@ -366,12 +367,13 @@ bool Program::startGraphics() {
     if (!options_.fonts)
         fonts_ = std::make_unique<font::FontLibrary>();
     engine_.fonts = options_.fonts ? options_.fonts : fonts_.get();
-    noticePictures_ = std::make_unique<ArchiveTextPictures>(archives_, keys_.get());
+    noticePictures_ =
+        std::make_unique<ArchiveTextPictures>(archives_, keys_.get(), engine_.decodedPictures);
     notices_ = std::make_unique<NoticeStrip>(layers_.get(), noticePictures_.get());
     engine_.notices = notices_.get();
     movies_ = std::make_unique<MoviePlayer>(engine_);
     engine_.movies = movies_.get();
-    playModeBadge_ = std::make_unique<PlayModeBadge>(layers_.get(), fonts_.get());
+    playModeBadge_ = std::make_unique<PlayModeBadge>(layers_.get(), engine_.fonts);
     engine_.playModeBadge = playModeBadge_.get();
     return true;
 }

@@ -38,6 +38,7 @@ class MoviePlayer;
 class TextOutput;
 class PlayModeBadge;
 class ExtrasTables;
+class DecodedPictureStore;
 class SelfVoicing;
 
 struct ProgramOptions {
@@ -68,6 +69,9 @@ struct ProgramOptions {
     // opened with the embedded key table.
     ArchiveSlots* archives = nullptr;
     font::FontLibrary* fonts = nullptr;
+    // With `archives`: the pictures decoded from them, kept across the
+    // programs that use them, so that each is decoded once.
+    DecodedPictureStore* decodedPictures = nullptr;
 };
 
 // The program object: builds the program-wide services, runs the entry

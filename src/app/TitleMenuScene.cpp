@@ -64,7 +64,7 @@ TitleMenuScene::~TitleMenuScene() {
 
 bool TitleMenuScene::loadPictures() {
     if (!engine_.archives) return false;
-    PictureLoader loader(engine_.archives, engine_.keys);
+    PictureLoader loader(engine_.archives, engine_.keys, engine_.decodedPictures);
     const int slot = static_cast<int>(ArchiveSlot::System);
     if (!loader.LoadFromSlot(backgroundPicture_, slot, kBackground, AlphaMode::Keep)) return false;
     for (std::size_t i = 0; i < kButtons.size(); ++i) {

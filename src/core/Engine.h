@@ -23,6 +23,7 @@ class Random;
 class SceneManager;
 class ArchiveSlots;
 class KeyTable;
+class DecodedPictureStore;
 class VariableStore;
 class SeenPictureRegistry;
 class LayerList;
@@ -77,6 +78,8 @@ struct Engine {
 
     ArchiveSlots* archives = nullptr;
     const KeyTable* keys = nullptr;
+    // Decoded pictures of the archives kept for later programs; mostly none.
+    DecodedPictureStore* decodedPictures = nullptr;
     font::FontLibrary* fonts = nullptr;
     VariableStore* systemVariables = nullptr;
     VariableStore* gameVariables = nullptr;

@@ -118,7 +118,7 @@ ConfigScreen::~ConfigScreen() {
 // --- resources ---
 
 bool ConfigScreen::loadPicture(Surface& surface, std::string_view name) {
-    PictureLoader loader(engine_.archives, engine_.keys);
+    PictureLoader loader(engine_.archives, engine_.keys, engine_.decodedPictures);
     if (loader.LoadFromSlot(surface, kSystemSlot, name, AlphaMode::Keep) && surface.is32())
         return true;
     surface.Free();

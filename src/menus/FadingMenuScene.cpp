@@ -27,13 +27,13 @@ int FadingMenuScene::stepTowards(int current, int target, int amount) {
 
 bool FadingMenuScene::loadSystemPicture(Surface& into, std::string_view name, AlphaMode alpha) {
     if (!engine_.archives) return false;
-    PictureLoader loader(engine_.archives, engine_.keys);
+    PictureLoader loader(engine_.archives, engine_.keys, engine_.decodedPictures);
     return loader.LoadFromSlot(into, static_cast<int>(ArchiveSlot::System), name, alpha);
 }
 
 bool FadingMenuScene::loadBackgroundPicture(Surface& into, std::string_view name) {
     if (!engine_.archives) return false;
-    PictureLoader loader(engine_.archives, engine_.keys);
+    PictureLoader loader(engine_.archives, engine_.keys, engine_.decodedPictures);
     // The event pictures live in the first background archive; a game may
     // put more in the second.
     for (ArchiveSlot slot : {ArchiveSlot::Backgrounds, ArchiveSlot::Backgrounds2})

@@ -51,7 +51,7 @@ GalleryViewScene::~GalleryViewScene() {
 
 bool GalleryViewScene::show(const std::string& name) {
     if (!engine_.archives) return false;
-    PictureLoader loader(engine_.archives, engine_.keys);
+    PictureLoader loader(engine_.archives, engine_.keys, engine_.decodedPictures);
     Surface picture;
     bool loaded = false;
     for (ArchiveSlot slot : {ArchiveSlot::Backgrounds, ArchiveSlot::Backgrounds2})

@@ -159,7 +159,7 @@ void SaveLoadScreen::update() {
 // --- pages ---
 
 bool SaveLoadScreen::loadPicture(Surface& surface, std::string_view name) {
-    PictureLoader loader(engine_.archives, engine_.keys);
+    PictureLoader loader(engine_.archives, engine_.keys, engine_.decodedPictures);
     if (loader.LoadFromSlot(surface, kSystemSlot, name, AlphaMode::Keep) && surface.is32())
         return true;
     // The loader leaves a blank screen-sized picture; a missing part is

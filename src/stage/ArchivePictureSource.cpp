@@ -5,8 +5,9 @@
 namespace quilla {
 
 ArchivePictureSource::ArchivePictureSource(ArchiveSlots* slots,
-                                           std::optional<std::string> picturePhrase)
-    : slots_(slots), loader_(slots, std::move(picturePhrase)) {}
+                                           std::optional<std::string> picturePhrase,
+                                           DecodedPictureStore* cache)
+    : slots_(slots), loader_(slots, std::move(picturePhrase), cache) {}
 
 int ArchivePictureSource::slotOf(PictureKind kind) {
     switch (kind) {

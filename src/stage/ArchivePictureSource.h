@@ -12,7 +12,9 @@ class ArchiveSlots;
 // read through the picture content phrase; other files as they are stored.
 class ArchivePictureSource final : public PictureSource {
   public:
-    ArchivePictureSource(ArchiveSlots* slots, std::optional<std::string> picturePhrase);
+    // `cache`: as PictureLoader's.
+    ArchivePictureSource(ArchiveSlots* slots, std::optional<std::string> picturePhrase,
+                         DecodedPictureStore* cache = nullptr);
 
     [[nodiscard]] bool loadPicture(PictureKind kind, std::string_view name, AlphaMode alpha,
                                    Surface& out) override;

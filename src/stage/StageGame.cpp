@@ -14,7 +14,8 @@ std::unique_ptr<PictureSource> archiveSource(Engine& engine) {
     std::optional<std::string> phrase;
     if (engine.keys)
         if (auto p = engine.keys->phrase(ContentKind::Picture)) phrase = std::string(*p);
-    return std::make_unique<ArchivePictureSource>(engine.archives, std::move(phrase));
+    return std::make_unique<ArchivePictureSource>(engine.archives, std::move(phrase),
+                                                  engine.decodedPictures);
 }
 
 } // namespace

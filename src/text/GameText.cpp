@@ -24,7 +24,9 @@ constexpr int kFallbackY = 500;
 
 GameText::GameText(Engine& engine, GameRuntime& runtime, std::unique_ptr<TextPictures> pictures)
     : engine_(engine), runtime_(runtime), pictures_(std::move(pictures)), group_(engine.platform) {
-    if (!pictures_) pictures_ = std::make_unique<ArchiveTextPictures>(engine.archives, engine.keys);
+    if (!pictures_)
+        pictures_ = std::make_unique<ArchiveTextPictures>(engine.archives, engine.keys,
+                                                          engine.decodedPictures);
     wind_ = engine.systemVariables && engine.systemVariables->Has("Wind");
     group_.SetLayerList(engine.layers);
     group_.SetListener(this);

@@ -6,8 +6,9 @@
 
 namespace quilla {
 
-ArchiveTextPictures::ArchiveTextPictures(ArchiveSlots* slots, const KeyTable* keys)
-    : slots_(slots), loader_(slots, keys) {}
+ArchiveTextPictures::ArchiveTextPictures(ArchiveSlots* slots, const KeyTable* keys,
+                                         DecodedPictureStore* cache)
+    : slots_(slots), loader_(slots, keys, cache) {}
 
 bool ArchiveTextPictures::load(Surface& into, std::string_view name) {
     if (!slots_ || name.empty()) return false;

@@ -28,7 +28,9 @@ class TextPictures {
 // key table when it has one.
 class ArchiveTextPictures final : public TextPictures {
   public:
-    ArchiveTextPictures(ArchiveSlots* slots, const KeyTable* keys);
+    // `cache`: as PictureLoader's.
+    ArchiveTextPictures(ArchiveSlots* slots, const KeyTable* keys,
+                        DecodedPictureStore* cache = nullptr);
     [[nodiscard]] bool load(Surface& into, std::string_view name) override;
     bool exists(std::string_view name) override;
 

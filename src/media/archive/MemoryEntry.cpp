@@ -64,7 +64,16 @@ std::int64_t MemoryEntry::Read(void* buffer, std::size_t count) {
     const std::uint8_t* in = bytes_.data() + position_;
     if (!keystream_.empty()) {
         const std::uint8_t* ks = keystream_.data() + position_;
-        for (std::size_t i = 0; i < n; ++i)
+        // Eight bytes at a time: an instrumented build pays for each turn.
+        std::size_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t a, b;
+            std::memcpy(&a, in + i, 8);
+            std::memcpy(&b, ks + i, 8);
+            a ^= b;
+            std::memcpy(out + i, &a, 8);
+        }
+        for (; i < n; ++i)
             out[i] = in[i] ^ ks[i];
     } else {
         std::memcpy(out, in, n);

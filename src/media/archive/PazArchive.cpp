@@ -268,21 +268,29 @@ bool PazArchive::Reset() {
     return true;
 }
 
-bool PazArchive::openLooseEntry(std::string_view name) {
+std::optional<std::filesystem::path> PazArchive::looseFile(std::string_view name) const {
+    if (looseDir_.empty()) return std::nullopt;
     // Only a plain file name directly in the folder, so that a name from a
     // script never reaches outside it ('/' is never the second byte of a
     // Shift-JIS character; a backslash is no separator here).
     if (name.empty() || name == "." || name == ".." ||
         name.find_first_of(std::string_view("/\0", 2)) != std::string_view::npos)
-        return false;
+        return std::nullopt;
     std::error_code ec;
     std::filesystem::path file = looseDir_ / std::string(name);
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        // Archive names are compared without case; the author's file may be
-        // spelt in lower case.
-        file = looseDir_ / sjis::lowerName(name);
-        if (!std::filesystem::is_regular_file(file, ec)) return false;
-    }
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+    // Archive names are compared without case; the author's file may be
+    // spelt in lower case.
+    file = looseDir_ / sjis::lowerName(name);
+    if (std::filesystem::is_regular_file(file, ec)) return file;
+    return std::nullopt;
+}
+
+bool PazArchive::openLooseEntry(std::string_view name) {
+    const std::optional<std::filesystem::path> found = looseFile(name);
+    if (!found) return false;
+    const std::filesystem::path& file = *found;
+    std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
     if (ec || size > UINT32_MAX) return false;
     std::string bytes(static_cast<std::size_t>(size), '\0');
@@ -299,7 +307,7 @@ bool PazArchive::openLooseEntry(std::string_view name) {
 }
 
 bool PazArchive::OpenEntry(std::string_view name) {
-    if (!looseDir_.empty() && openLooseEntry(name)) return true;
+    if (openLooseEntry(name)) return true;
     auto it = directory_.find(sjis::lowerName(name));
     if (it == directory_.end()) return false;
     CloseEntry();

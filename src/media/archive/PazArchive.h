@@ -98,6 +98,8 @@ class PazArchive final : public ResourceSource {
     std::unique_ptr<ResourceSource> Clone() const override;
     const std::string& EntryName() const override { return entryName_; }
     bool EntryIsLoose() const override { return loose_.has_value(); }
+    // Whether OpenEntry(name) would open a loose file (without reading it).
+    bool HasLooseEntry(std::string_view name) const { return looseFile(name).has_value(); }
 
     bool IsOpen() const { return open_; }
     const std::string& BaseName() const { return baseName_; }
@@ -112,6 +114,7 @@ class PazArchive final : public ResourceSource {
     struct PartFile;
     bool parseIndex(const std::uint8_t* index, std::size_t length, int part,
                     std::uint64_t fileSize);
+    std::optional<std::filesystem::path> looseFile(std::string_view name) const;
     bool openLooseEntry(std::string_view name);
     std::int64_t readInflate(std::uint8_t* out, std::size_t count);
     std::int64_t readStoredFromFile(std::uint8_t* out, std::size_t count);

@@ -3,6 +3,7 @@
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/ContentKeystream.h"
 #include "media/archive/KeyTable.h"
+#include "media/picture/DecodedPictureStore.h"
 
 #include <cstdio>
 #include <memory>
@@ -33,15 +34,18 @@ std::optional<std::string> picturePhrase(const KeyTable* keys) {
 }
 } // namespace
 
-PictureLoader::PictureLoader(ArchiveSlots* slots, const KeyTable* keys)
-    : PictureLoader(slots, picturePhrase(keys)) {}
+PictureLoader::PictureLoader(ArchiveSlots* slots, const KeyTable* keys, DecodedPictureStore* cache)
+    : PictureLoader(slots, picturePhrase(keys), cache) {}
 
-PictureLoader::PictureLoader(ArchiveSlots* slots, std::optional<std::string> phrase)
-    : slots_(slots), phrase_(std::move(phrase)) {}
+PictureLoader::PictureLoader(ArchiveSlots* slots, std::optional<std::string> phrase,
+                             DecodedPictureStore* cache)
+    : slots_(slots), phrase_(std::move(phrase)), cache_(cache) {}
 
 void PictureLoader::MakeBlank(Surface& surface) {
-    // Create keeps the old pixels of a same-sized surface, hence the clear.
-    if (surface.Create(kBlankWidth, kBlankHeight, 32)) surface.Clear();
+    // Create keeps the old pixels of a same-sized surface; a new block is
+    // zero already, and its pages are not touched until something draws.
+    surface.Free();
+    (void)surface.Create(kBlankWidth, kBlankHeight, 32);
 }
 
 bool PictureLoader::LoadFromSlot(Surface& surface, int slot, std::string_view name,
@@ -49,9 +53,15 @@ bool PictureLoader::LoadFromSlot(Surface& surface, int slot, std::string_view na
     bool ok = false;
     if (slots_ && slot >= 0 && slot < kArchiveSlotCount) {
         PazArchive& archive = slots_->slot(slot);
-        if (archive.OpenEntry(name)) {
+        // An author's loose file goes before the archive and may change on
+        // disk: it is never taken from the cache nor kept there.
+        const bool cached = cache_ && !archive.HasLooseEntry(name);
+        if (cached && cache_->find(slot, name, alpha, surface)) {
+            ok = true;
+        } else if (archive.OpenEntry(name)) {
             ok = LoadFromSource(surface, archive, alpha);
             archive.CloseEntry();
+            if (ok && cached) cache_->keep(slot, name, alpha, surface);
         } else {
             MakeBlank(surface);
         }

@@ -11,6 +11,7 @@
 namespace quilla {
 
 class ArchiveSlots;
+class DecodedPictureStore;
 class ResourceSource;
 
 // Loads the game's pictures into surfaces, from archive slots (undoing the
@@ -26,9 +27,12 @@ class PictureLoader {
 
     // `slots` may be null (every slot then counts as missing); `phrase` is
     // the picture content phrase, none for pictures stored as they are.
-    PictureLoader(ArchiveSlots* slots, std::optional<std::string> phrase);
+    // Pictures from the slots are looked up in `cache` first and kept there
+    // once decoded, when there is one (it must be the cache of these slots).
+    PictureLoader(ArchiveSlots* slots, std::optional<std::string> phrase,
+                  DecodedPictureStore* cache = nullptr);
     // The same with the picture phrase of `keys` (none when `keys` is null).
-    PictureLoader(ArchiveSlots* slots, const KeyTable* keys);
+    PictureLoader(ArchiveSlots* slots, const KeyTable* keys, DecodedPictureStore* cache = nullptr);
 
     // Decodes entry `name` of archive slot `slot` (0 to 9). The surface
     // records the slot, and the name on success (empty on failure).
@@ -50,6 +54,7 @@ class PictureLoader {
   private:
     ArchiveSlots* slots_;
     std::optional<std::string> phrase_;
+    DecodedPictureStore* cache_;
 };
 
 } // namespace quilla

@@ -40,9 +40,9 @@ bool Surface::Create(int width, int height, int bitsPerPixel) {
     if (!pixels_ || size != sizeInBytes_) {
         // calloc hands large blocks over as fresh zero pages, so a new
         // surface costs no explicit clear.
-        auto* block = static_cast<std::uint8_t*>(std::calloc(size, 1));
+        auto* block = pixel_blocks::allocate(size);
         if (!block) return false;
-        pixels_.reset(block);
+        pixels_ = std::unique_ptr<std::uint8_t[], pixel_blocks::Release>(block, {size});
     }
     name_.clear();
     slot_ = -1;
@@ -116,8 +116,14 @@ void Surface::FillClipped(const Rect& rect, std::uint32_t colour, int alpha) {
     const Rect r = rect.intersect(bounds());
     if (r.empty()) return;
     const std::uint32_t value = storedPixel(colour, alpha);
-    for (int y = r.top; y < r.bottom; ++y)
-        std::fill(row32(y) + r.left, row32(y) + r.right, value);
+    // The first row is filled pixel by pixel and the rest copied from it: a
+    // block copy is as fast, and an instrumented build (coverage or
+    // sanitizers) pays for each pixel of a loop but for a copy only once.
+    std::uint32_t* first = row32(r.top) + r.left;
+    const std::size_t count = std::size_t(r.width());
+    std::fill_n(first, count, value);
+    for (int y = r.top + 1; y < r.bottom; ++y)
+        std::memcpy(row32(y) + r.left, first, count * sizeof(std::uint32_t));
 }
 
 void Surface::Tint(const Rect& rect, std::uint32_t colour, int level) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "media/surface/PixelBlocks.h"
 #include "util/Rect.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -179,11 +179,7 @@ class Surface {
                 std::uint32_t fill = 0xFF000000u);
 
   private:
-    struct FreeDeleter {
-        void operator()(std::uint8_t* p) const { std::free(p); }
-    };
-
-    std::unique_ptr<std::uint8_t[], FreeDeleter> pixels_;
+    std::unique_ptr<std::uint8_t[], pixel_blocks::Release> pixels_;
     std::string name_;
     int slot_ = -1;
     std::uint32_t colour_ = 0;

@@ -4,6 +4,7 @@
 #include "media/archive/PazWriter.h"
 #include "media/layer/LayerList.h"
 #include "media/picture/LayerPicture.h"
+#include "media/picture/DecodedPictureStore.h"
 #include "support/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -183,6 +184,36 @@ TEST_F(ArchivePictures, MissingEntriesAndSlotsGiveBlankSurfaces) {
         EXPECT_EQ(s.slot(), c.slot);
         EXPECT_EQ(s.name(), "");
     }
+}
+
+TEST_F(ArchivePictures, ACacheKeepsWhatWasDecodedButNeverHidesALooseFile) {
+    DecodedPictureStore cache;
+    PictureLoader cached(slots.get(), keys.get(), &cache);
+    Surface s;
+    ASSERT_TRUE(cached.LoadFromSlot(s, 1, "EV01.PNG", AlphaMode::Keep));
+    Surface kept;
+    ASSERT_TRUE(cache.find(1, "EV01.PNG", AlphaMode::Keep, kept));
+    EXPECT_TRUE(samePixels(kept, picture));
+    // Another way of decoding is another picture.
+    EXPECT_FALSE(cache.find(1, "EV01.PNG", AlphaMode::Strip, kept));
+    Surface again = randomPicture(800, 600, 9);
+    ASSERT_TRUE(cached.LoadFromSlot(again, 1, "EV01.PNG", AlphaMode::Keep));
+    EXPECT_TRUE(samePixels(again, picture));
+    EXPECT_EQ(again.slot(), 1);
+    EXPECT_EQ(again.name(), "EV01.PNG");
+
+    // An author's loose file of that name goes before the kept picture, and
+    // once it is gone the archive's picture is back.
+    const Surface edited = randomPicture(12, 10, 11);
+    const auto loose = dir / "loose";
+    std::filesystem::create_directories(loose / "bg");
+    test::writeFile(loose / "bg" / "EV01.PNG", pngBytes(edited, dir));
+    slots->setLooseDirectory(loose);
+    ASSERT_TRUE(cached.LoadFromSlot(again, 1, "EV01.PNG", AlphaMode::Keep));
+    EXPECT_TRUE(samePixels(again, edited));
+    std::filesystem::remove(loose / "bg" / "EV01.PNG");
+    ASSERT_TRUE(cached.LoadFromSlot(again, 1, "EV01.PNG", AlphaMode::Keep));
+    EXPECT_TRUE(samePixels(again, picture));
 }
 
 TEST_F(ArchivePictures, LoadFromSourceByName) {
