@@ -81,7 +81,7 @@ std::string inputFrom(FuzzedDataProvider& in, std::uint32_t lastTick) {
     std::string input;
     std::uint32_t tick = 0;
     while (in.remaining_bytes() > 0) {
-        tick += in.ConsumeIntegralInRange<std::uint32_t>(1, 120);
+        tick += in.ConsumeIntegralInRange<std::uint32_t>(1, 60);
         if (tick >= lastTick) break;
         const std::string at = std::to_string(in.ConsumeIntegralInRange(-10, 810)) + " " +
                                std::to_string(in.ConsumeIntegralInRange(-10, 610));
@@ -98,11 +98,11 @@ std::string inputFrom(FuzzedDataProvider& in, std::uint32_t lastTick) {
     return input;
 }
 
-// Plays `script` with `actions` for `ticks` ticks in a fresh program; once
-// the game leaves (for the title, mostly), the play goes on only with
-// `toTitle`.
+// Plays `script` with `actions` for `ticks` ticks in a fresh program on a
+// machine of `pace` (FreshGame::setPace); once the game leaves (for the
+// title, mostly), the play goes on only with `toTitle`.
 void play(const std::string& script, std::vector<platform::InputAction> actions,
-          std::uint32_t ticks, bool report, bool toTitle) {
+          std::uint32_t ticks, std::uint32_t pace, bool report, bool toTitle) {
     const fuzzing::FuzzPlaces& where = fuzzing::fuzzPlaces("fuzz_game");
     const fs::path loose = where.scratch / "loose";
     {
@@ -115,6 +115,7 @@ void play(const std::string& script, std::vector<platform::InputAction> actions,
     options.looseDirectory = loose;
     options.startScript = "fz.sc";
     fuzzing::FreshGame game(std::move(options), report);
+    game.setPace(pace);
     if (game.start()) {
         // Once the game has been current, a scene scheduled after it means
         // the game is leaving (its script ended, or the player went back to
@@ -132,15 +133,15 @@ void play(const std::string& script, std::vector<platform::InputAction> actions,
 // One short play before the first input: the font library's caches, made
 // once for the process, are then not taken for a leak of that input.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    play(".wait 10\n", {}, 50, true, true);
+    play(".wait 10\n", {}, 50, 1, true, true);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // Ten seconds of play, with input every 0.6 s on average (inputFrom):
+    // Five seconds of play, with input every 0.3 s on average (inputFrom):
     // room for a dozen or more clicks and keys, and for the waits, fades
     // and transitions they interrupt.
-    constexpr std::uint32_t kTicks = 1000;
+    constexpr std::uint32_t kTicks = 500;
     FuzzedDataProvider in(data, size);
     // Now and then the start-up writes its environment report, which is
     // the same for every input and costs more than most whole plays.
@@ -149,9 +150,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // entrance (their fades, pictures and music) would then cost more than
     // the play: one input in four goes on to the title and its menus.
     const bool toTitle = in.ConsumeIntegralInRange(0, 3) == 0;
+    // Machines from one that keeps up with every tick to one that draws
+    // every fourth: what a slow machine skips is a path of its own, and a
+    // fade then costs a quarter of the passes.
+    const auto pace = in.ConsumeIntegralInRange<std::uint32_t>(1, 4);
     const std::string script = scriptFrom(in);
     std::vector<std::string> errors;
-    play(script, platform::parseInputScript(inputFrom(in, kTicks), errors), kTicks, report,
+    play(script, platform::parseInputScript(inputFrom(in, kTicks), errors), kTicks, pace, report,
          toTitle);
     return 0;
 }

@@ -6,6 +6,8 @@
 # The corpus grows in build-fuzz/corpus/TARGET (seeded from fuzz/corpus/TARGET);
 # crashes land in build-fuzz/crashes/, the whole output in build-fuzz/TARGET.log. fuzz_game and fuzz_load play the demo
 # game, which is made into build-fuzz/demo.
+# QUILLA_FUZZ_WORKERS=N runs N worker processes (libFuzzer's -fork), which
+# share the corpus; 1, the default, fuzzes in this one process.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build-fuzz"
@@ -43,6 +45,12 @@ flock -u 9
 export QUILLA_FUZZ_GAME="$build/demo"
 export LSAN_OPTIONS="suppressions=$root/fuzz/lsan.supp"
 
+workers="${QUILLA_FUZZ_WORKERS:-1}"
+if [[ ! "$workers" =~ ^[1-9][0-9]*$ ]]; then
+  echo "QUILLA_FUZZ_WORKERS must be a number of workers" >&2
+  exit 1
+fi
+
 run_one() {
   local name="$1"; shift
   mkdir -p "$build/corpus/$name" "$build/crashes"
@@ -50,10 +58,19 @@ run_one() {
   [[ -d "$root/fuzz/corpus/$name" ]] && seeds+=("$root/fuzz/corpus/$name")
   # The demo's own scripts are the script fuzzer's seeds.
   [[ "$name" == fuzz_script ]] && seeds+=("$root/demo/scripts")
-  echo "== $name for ${seconds}s"
+  local mode=()
+  ((workers > 1)) && mode=(-fork="$workers")
+  echo "== $name for ${seconds}s, $workers worker(s)"
   "$build/fuzz/$name" "$build/corpus/$name" "${seeds[@]}" -max_total_time="$seconds" \
-    -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 "$@" 2>&1 |
+    -artifact_prefix="$build/crashes/$name-" -print_final_stats=1 "${mode[@]}" "$@" 2>&1 |
     tee "$build/$name.log" | { grep -aE 'DONE|^Done|^stat::|ERROR|SUMMARY|Test unit written' || true; }
+  if ((workers > 1)); then
+    # The workers' runs together: the last progress line counts them all.
+    grep -aE '^#[0-9]+: ' "$build/$name.log" | tail -n 1 | awk '{
+      n = substr($1, 2) + 0; t = 0
+      for (i = 1; i < NF; ++i) if ($i == "time:") t = $(i + 1) + 0
+      print; if (t > 0) printf "%d inputs in %d s: %.0f a second\n", n, t, n / t }'
+  fi
 }
 
 if [[ "$target" == all ]]; then

@@ -4,6 +4,7 @@
 #include "media/archive/ArchiveSlots.h"
 #include "media/archive/KeyTable.h"
 #include "media/font/FontLibrary.h"
+#include "media/picture/DecodedPictureStore.h"
 #include "platform/Events.h"
 
 #include <unistd.h>
@@ -71,11 +72,22 @@ ArchiveSlots* processArchives(const fs::path& game) {
     return opened.slots.get();
 }
 
-// The options with the process's archives and fonts, and the save directory
+// The pictures decoded from those archives: decoding the same title, stage
+// and window pictures again for every input took a tenth of a short input's
+// time. The archives never change while the process runs.
+DecodedPictureStore& processDecodedPictures() {
+    static DecodedPictureStore pictures;
+    return pictures;
+}
+
+// The options with the process's archives, pictures and fonts, and the save directory
 // emptied: the settings, saves and unlocked pictures of the input before are
 // gone before the program reads them in its constructor.
 ProgramOptions prepared(ProgramOptions options) {
-    if (!options.archives) options.archives = processArchives(options.gameDirectory);
+    if (!options.archives) {
+        options.archives = processArchives(options.gameDirectory);
+        if (options.archives) options.decodedPictures = &processDecodedPictures();
+    }
     if (!options.fonts) options.fonts = &processFonts();
     if (options.saveDirectory.empty()) options.saveDirectory = fuzzPlaces("fuzz").scratch / "save";
     std::error_code ec;
@@ -138,15 +150,21 @@ bool FreshGame::play(std::vector<platform::InputAction> actions, std::uint32_t u
             return false;
         }
         if (stop && stop(program_)) return true;
-        if (platform_.waits() == waits) continue;
-        // The pass rested: as long as the real program's wait would last
-        // (at most a second, then it looks again), the ticks go by with no
-        // pass, until an action falls due or the run's end comes.
-        const std::uint32_t rest = std::min<RestTicks>(program_.restTicks(), 100);
-        const auto next = std::upper_bound(ticks.begin(), ticks.end(), handedThrough);
-        const std::uint32_t due = next == ticks.end() ? until : std::min(*next, until);
-        for (std::uint32_t i = 1; i < rest && program_.clock().now() < due; ++i)
-            (void)beforePass();
+        // The ticks that go by before the next pass, counting the one at
+        // its start.
+        std::uint32_t gone = 1;
+        if (platform_.waits() != waits) {
+            // The pass rested: as long as the real program's wait would last
+            // (at most a second, then it looks again), the ticks go by with
+            // no pass, until an action falls due or the run's end comes.
+            const std::uint32_t rest = std::min<RestTicks>(program_.restTicks(), 100);
+            const auto next = std::upper_bound(ticks.begin(), ticks.end(), handedThrough);
+            const std::uint32_t due = next == ticks.end() ? until : std::min(*next, until);
+            for (; gone < rest && program_.clock().now() < due; ++gone)
+                (void)beforePass();
+        }
+        for (; gone < pace_; ++gone)
+            if (!beforePass()) return true;
     }
 }
 

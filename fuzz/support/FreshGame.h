@@ -1,9 +1,10 @@
 #pragma once
 
 // What the fuzzers that play the whole game share. The game's files (its
-// archives, made once by quilla-demo) are the same for every input; all
-// else is made anew for each input, so no input's variables, scenes, clock,
-// settings or saves change how the next one plays.
+// archives, made once by quilla-demo) are the same for every input, and so
+// are the pictures decoded from them; all else is made anew for each input,
+// so no input's variables, scenes, clock, settings or saves change how the
+// next one plays.
 
 #include "app/Program.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -52,6 +53,12 @@ class FreshGame {
     bool play(std::vector<platform::InputAction> actions, std::uint32_t until,
               const std::function<bool(Program&)>& stop = {});
 
+    // A slower machine: at least `ticks` ticks (1 or more) go by from one
+    // pass to the next, as when a pass takes that long to draw, and input
+    // that comes meanwhile waits for the next pass. The program must cope:
+    // fades and effects jump ahead by several ticks at a time.
+    void setPace(std::uint32_t ticks) { pace_ = ticks > 0 ? ticks : 1; }
+
     Program& program() { return program_; }
     bool running() const { return running_; }
 
@@ -61,6 +68,7 @@ class FreshGame {
     platform::VirtualTimerDevice timer_;
     Program program_;
     bool running_ = false;
+    std::uint32_t pace_ = 1;
 };
 
 } // namespace quilla::fuzzing
