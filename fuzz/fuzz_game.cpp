@@ -151,9 +151,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // the play: one input in four goes on to the title and its menus.
     const bool toTitle = in.ConsumeIntegralInRange(0, 3) == 0;
     // Machines from one that keeps up with every tick to one that draws
-    // every fourth: what a slow machine skips is a path of its own, and a
-    // fade then costs a quarter of the passes.
-    const auto pace = in.ConsumeIntegralInRange<std::uint32_t>(1, 4);
+    // every eighth (twelve pictures a second): what a slow machine skips is
+    // a path of its own, and a fade then costs fewer passes.
+    const auto pace = in.ConsumeIntegralInRange<std::uint32_t>(1, 8);
     const std::string script = scriptFrom(in);
     std::vector<std::string> errors;
     play(script, platform::parseInputScript(inputFrom(in, kTicks), errors), kTicks, pace, report,
