@@ -143,9 +143,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // and transitions they interrupt.
     constexpr std::uint32_t kTicks = 500;
     FuzzedDataProvider in(data, size);
-    // Now and then the start-up writes its environment report, which is
-    // the same for every input and costs more than most whole plays.
-    const bool report = in.ConsumeIntegralInRange(0, 63) == 0;
+    // Once in a long while the start-up writes its environment report: the
+    // report is the same for every input, the first play of the process
+    // writes it, and it costs fifteen times a short input's whole play.
+    const bool report = in.ConsumeIntegralInRange(0, 1023) == 0;
     // Most scripts end within the run, and the game's leave and the title's
     // entrance (their fades, pictures and music) would then cost more than
     // the play: one input in four goes on to the title and its menus.
