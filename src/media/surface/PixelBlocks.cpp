@@ -53,7 +53,9 @@ class Pool {
         std::lock_guard guard(lock_);
         waiting_.emplace(size, block);
         bytes_ += size;
-        while (bytes_ > kMostWaiting) {
+        // Within the bound before this block came, so freeing the oldest of
+        // its size (this one at worst) brings the pool back within it.
+        if (bytes_ > kMostWaiting) {
             const auto oldest = waiting_.lower_bound(size);
             ASAN_UNPOISON_MEMORY_REGION(oldest->second, size);
             std::free(oldest->second);
