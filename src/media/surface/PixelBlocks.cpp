@@ -3,15 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLA_POOL_PIXELS 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLA_POOL_PIXELS 1
-#endif
-#endif
-
-#ifdef QUILLA_POOL_PIXELS
+#ifdef QUILLA_PIXEL_POOL
 #include <sanitizer/asan_interface.h>
 
 #include <map>
@@ -20,7 +12,7 @@
 
 namespace quilla::pixel_blocks {
 
-#ifdef QUILLA_POOL_PIXELS
+#ifdef QUILLA_PIXEL_POOL
 
 namespace {
 

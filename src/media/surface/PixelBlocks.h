@@ -14,6 +14,14 @@
 // oldest first once several of the same size wait. While a block waits it
 // stays poisoned, so a stale pointer into it is still caught. In other builds
 // these are plain calloc and free.
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLA_PIXEL_POOL 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLA_PIXEL_POOL 1
+#endif
+#endif
+
 namespace quilla::pixel_blocks {
 
 // A zero-filled block of `size` bytes (above 0), or null.

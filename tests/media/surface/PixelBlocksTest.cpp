@@ -7,14 +7,7 @@
 #include <memory>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define QUILLA_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define QUILLA_TEST_ASAN 1
-#endif
-#endif
-#ifdef QUILLA_TEST_ASAN
+#ifdef QUILLA_PIXEL_POOL
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -39,7 +32,7 @@ TEST(PixelBlocks, EveryNewSurfaceStartsZeroWhateverBlockItGets) {
 }
 
 TEST(PixelBlocks, AReleasedLargeBlockStaysPoisonedWhileItWaits) {
-#ifndef QUILLA_TEST_ASAN
+#ifndef QUILLA_PIXEL_POOL
     GTEST_SKIP() << "only a sanitized build keeps released blocks";
 #else
     constexpr std::size_t kSize = 800 * 600 * 4;
